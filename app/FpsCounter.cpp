@@ -1,0 +1,24 @@
+// The frame-rate report: one whole number per line.
+#include "app/FpsCounter.h"
+
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+
+namespace {
+constexpr float reportInterval = 1.0f;
+}
+
+void FpsCounter::tick() { tickAt(glfwGetTime()); }
+
+void FpsCounter::tickAt(double now) {
+    ++frames;
+    elapsed = static_cast<float>(static_cast<double>(elapsed) + (now - lastTime));
+    lastTime = now;
+    if (elapsed > reportInterval) {
+        // Time beyond the second is not carried over into the next report.
+        std::cout << static_cast<int>(static_cast<float>(frames) / elapsed) << std::endl;
+        elapsed = 0.0f;
+        frames = 0;
+    }
+}

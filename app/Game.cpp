@@ -1,0 +1,166 @@
+// Building and releasing the run's objects, and the three passes of every frame:
+// the scene offscreen, the image onto the window (blurred once the game is over), the text.
+#include "app/Game.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "game/Direction.h"
+
+namespace {
+
+constexpr int targetWidth = 800;
+constexpr int targetHeight = 600;
+constexpr float screenWidth = 800.0f;
+constexpr float screenHeight = 600.0f;
+constexpr const char* fontName = "font";
+
+// Two counter-clockwise triangles covering the window: x, y in clip space, then u, v.
+constexpr float quadVertices[] = {
+    -1, -1, 0, 0,  //
+    1,  1,  1, 1,  //
+    -1, 1,  0, 1,  //
+    -1, -1, 0, 0,  //
+    1,  -1, 1, 0,  //
+    1,  1,  1, 1,
+};
+constexpr GLsizei quadVertexCount = 6;
+constexpr GLsizei quadStride = 4 * sizeof(float);
+constexpr std::uintptr_t quadTexcoordOffset = 2 * sizeof(float);
+
+constexpr float clearGrey = 0.1f;
+
+struct HudText {
+    float x;
+    float y;
+    float size;
+    glm::vec3 color;
+};
+const HudText titleText = {20, 16, 55, {0.35f, 0.35f, 0.35f}};
+const HudText scoreText = {780, 16, 55, {0.65f, 0.65f, 0.65f}};
+const HudText gameOverText = {400, 275, 75, {0.75f, 0.15f, 0.05f}};
+const HudText restartText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
+const HudText startText = {400, 310, 20, {0.75f, 0.75f, 0.75f}};
+constexpr const char* title = "Brevant";
+constexpr const char* gameOverMessage = "Game Over";
+constexpr const char* restartPrompt = "Press SPACE to restart";
+constexpr const char* startPrompt = "Press LEFT, RIGHT or UP to start!";
+
+void bindQuadAttributes(GLuint program) {
+    const GLint position = glGetAttribLocation(program, "position");
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, quadStride, nullptr);
+    const GLint texcoord = glGetAttribLocation(program, "texcoord");
+    glEnableVertexAttribArray(static_cast<GLuint>(texcoord));
+    glVertexAttribPointer(static_cast<GLuint>(texcoord), 2, GL_FLOAT, GL_FALSE, quadStride,
+                          reinterpret_cast<const void*>(quadTexcoordOffset));
+}
+
+std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile) {
+    auto program = std::make_unique<ShaderProgram>(vertexFile, fragmentFile);
+    glLinkProgram(program->id);
+    bindQuadAttributes(program->id);
+    return program;
+}
+
+// The window's framebuffer may be larger than the offscreen image (a scaled desktop):
+// the window pass then stretches the image over all of it.
+void useWindowViewport() {
+    int width = targetWidth;
+    int height = targetHeight;
+    if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+}
+
+}  // namespace
+
+Game::Game() {
+    glClearDepth(1.0);
+
+    glGenBuffers(1, &quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quadVertices, quadVertices, GL_STATIC_DRAW);
+    glGenVertexArrays(1, &quadVertexArray);
+    glBindVertexArray(quadVertexArray);
+
+    plainProgram = postProcessProgram("2d.vert", "2d.frag");
+    blurProgram = postProcessProgram("2dBlur.vert", "2dBlur.frag");
+
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &colorTexture);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, targetWidth, targetHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, targetWidth, targetHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
+    glDrawBuffers(1, drawBuffers);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        std::cout << "Error: Framebuffer not complete" << std::endl;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    textRenderer = std::make_unique<TextRenderer>(fontName, screenWidth, screenHeight);
+    board = std::make_unique<Board>();
+}
+
+Game::~Game() {
+    board.reset();
+    plainProgram.reset();
+    blurProgram.reset();
+    textRenderer.reset();
+    glDeleteTextures(1, &colorTexture);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &depthRenderbuffer);
+    glDeleteVertexArrays(1, &quadVertexArray);
+    glDeleteBuffers(1, &quadBuffer);
+}
+
+void Game::update(float dt) {
+    if (board->gameOver) return;
+    board->update(dt);
+}
+
+void Game::restart() {
+    if (!board->gameOver) return;
+    // The new board is complete before the finished one goes.
+    std::unique_ptr<Board> fresh = std::make_unique<Board>();
+    board.swap(fresh);
+}
+
+void Game::render() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    board->draw();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    useWindowViewport();
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBindVertexArray(quadVertexArray);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(board->gameOver ? blurProgram->id : plainProgram->id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glDrawArrays(GL_TRIANGLES, 0, quadVertexCount);
+
+    const TextRenderer& text = *textRenderer;
+    text.draw(title, titleText.color, titleText.x, titleText.y, titleText.size);
+    text.drawRightAligned(std::to_string(board->score), scoreText.color, scoreText.x, scoreText.y, scoreText.size);
+    if (board->gameOver) {
+        text.drawCentered(gameOverMessage, gameOverText.color, gameOverText.x, gameOverText.y, gameOverText.size);
+        text.drawCentered(restartPrompt, restartText.color, restartText.x, restartText.y, restartText.size);
+    } else if (board->direction == Direction::None) {
+        text.drawCentered(startPrompt, startText.color, startText.x, startText.y, startText.size);
+    }
+}

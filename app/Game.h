@@ -1,0 +1,37 @@
+// The one top-level object of a run: the current board, the text renderer, and the
+// offscreen target and post-processing programs through which every frame is shown.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <memory>
+
+#include "game/Board.h"
+#include "render/ShaderProgram.h"
+#include "text/TextRenderer.h"
+
+class Game {
+public:
+    // Needs a current OpenGL 3.2 core context with its entry points loaded.
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Runs the board's step timer, unless the game is over.
+    void update(float dt);
+    // Draws the scene offscreen, shows it plain or blurred, and draws the text on top.
+    void render();
+    // After a game over, replaces the board with a new one; otherwise does nothing.
+    void restart();
+
+    std::unique_ptr<ShaderProgram> plainProgram;
+    std::unique_ptr<ShaderProgram> blurProgram;
+    std::unique_ptr<TextRenderer> textRenderer;
+    GLuint quadBuffer;
+    GLuint quadVertexArray;
+    GLuint framebuffer;
+    GLuint colorTexture;
+    GLuint depthRenderbuffer;
+    std::unique_ptr<Board> board;
+};

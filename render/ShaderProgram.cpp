@@ -1,0 +1,48 @@
+// Compiles both stages of a program and reports compile errors on standard output.
+#include "render/ShaderProgram.h"
+
+#include <iostream>
+#include <memory>
+
+#include "resources/Resources.h"
+
+namespace {
+
+constexpr GLsizei infoLogSize = 512;
+
+// Compiles one stage. A file that cannot be read compiles as an empty source, so the
+// failure is still reported and OpenGL never sees a null pointer.
+GLuint compileStage(GLenum type, const std::string& file) {
+    std::unique_ptr<char[]> text(readResourceFile(file));
+    const char* source = text ? text.get() : "";
+
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE) {
+        char log[infoLogSize] = {};
+        glGetShaderInfoLog(shader, infoLogSize, nullptr, log);
+        std::cout << "Shader Error:" << std::endl;
+        std::cout << "  " << log;
+    }
+    return shader;
+}
+
+}  // namespace
+
+ShaderProgram::ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile) {
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFile);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentFile);
+    id = glCreateProgram();
+    glAttachShader(id, vertex);
+    glAttachShader(id, fragment);
+    // Attached shaders live on with the program; flagging them now lets the program's
+    // deletion free them too instead of leaking two shader objects per program.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+ShaderProgram::~ShaderProgram() { glDeleteProgram(id); }

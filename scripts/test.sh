@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/test and runs every test through CTest, under a virtual X display when none is set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh test
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DBREVANT_TESTS=ON -DBREVANT_SANITIZE=ON >/dev/null
+cmake --build build/test --parallel "$(nproc)"
+
+run_tests() { ctest --test-dir build/test --output-on-failure --timeout 600 "$@"; }
+if [ -z "${DISPLAY:-}" ]; then
+  export -f run_tests
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c 'run_tests "$@"' run_tests "$@"
+else
+  run_tests "$@"
+fi

@@ -1,0 +1,53 @@
+// The shared test context, opened once per test process with the game's own hints.
+#include "tests/support/GlContext.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+GLFWwindow* shared = nullptr;
+
+class GlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!glfwInit()) {
+            std::fprintf(stderr, "tests: no display for the OpenGL context\n");
+            std::exit(1);
+        }
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        shared = glfwCreateWindow(800, 600, "Brevant tests", nullptr, nullptr);
+        if (shared == nullptr) {
+            std::fprintf(stderr, "tests: no OpenGL 3.2 core context\n");
+            std::exit(1);
+        }
+        glfwMakeContextCurrent(shared);
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK) {
+            std::fprintf(stderr, "tests: glewInit failed\n");
+            std::exit(1);
+        }
+        glGetError();
+    }
+    void TearDown() override { glfwTerminate(); }
+};
+
+}  // namespace
+
+GLFWwindow* testgl::window() { return shared; }
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+    return RUN_ALL_TESTS();
+}

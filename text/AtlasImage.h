@@ -1,0 +1,26 @@
+// The font atlas decoded as 8-bit RGB, with its size bounded before decoding so that a
+// broken or hostile image file can never make the texture upload read past its pixels.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class AtlasImage {
+public:
+    // The largest width or height accepted; larger images count as undecodable.
+    static constexpr int maxSide = 8192;
+
+    explicit AtlasImage(const std::string& path);
+    AtlasImage(const unsigned char* bytes, std::size_t length);
+    ~AtlasImage();
+    AtlasImage(const AtlasImage&) = delete;
+    AtlasImage& operator=(const AtlasImage&) = delete;
+
+    // Null when the image could not be decoded; width and height are then 0.
+    unsigned char* pixels;
+    int width;
+    int height;
+
+private:
+    void accept(unsigned char* decoded, int decodedWidth, int decodedHeight);
+};

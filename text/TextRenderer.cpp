@@ -1,0 +1,127 @@
+// Loading of the font resources into GL objects, and drawing strings with them.
+#include "text/TextRenderer.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "resources/Resources.h"
+#include "text/AtlasImage.h"
+#include "text/GlyphTable.h"
+
+namespace {
+
+constexpr int firstDrawnCode = 32;
+constexpr int verticesPerQuad = 4;
+constexpr float widthUnits = 24.0f;  // widths are in 1/24 of the drawn size
+constexpr GLsizei glyphStride = 4 * sizeof(float);
+constexpr std::uintptr_t texcoordOffset = 2 * sizeof(float);
+// With no usable atlas the texture is one black texel, so text draws nothing.
+constexpr unsigned char blankTexel[3] = {0, 0, 0};
+constexpr int blankSide = 1;
+
+void pointAttribute(GLuint program, const char* name, std::uintptr_t offset) {
+    const GLint location = glGetAttribLocation(program, name);
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+    glVertexAttribPointer(static_cast<GLuint>(location), 2, GL_FLOAT, GL_FALSE, glyphStride,
+                          reinterpret_cast<const void*>(offset));
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(const std::string& fontName, float screenW, float screenH)
+    : glyphWidths(new int[GlyphTable::entries]()), screenWidth(screenW), screenHeight(screenH) {
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+
+    int atlasWidth = blankSide;
+    int atlasHeight = blankSide;
+    {
+        const AtlasImage image(resourceDirectory() + fontName + ".png");
+        const unsigned char* pixels = blankTexel;
+        if (image.pixels == nullptr) {
+            std::cout << "Error: Failed to load font.png!" << std::endl;
+        } else {
+            pixels = image.pixels;
+            atlasWidth = image.width;
+            atlasHeight = image.height;
+        }
+        // Rows of three-byte pixels are packed: any width uploads without reading past them.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, atlasWidth, atlasHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+
+    std::vector<float> quads(GlyphTable::quadFloats, 0.0f);
+    std::ifstream widthFile(resourceDirectory() + fontName + ".csv");
+    if (widthFile.is_open()) {
+        GlyphTable::read(widthFile, glyphWidths.get(), quads.data(), atlasWidth, atlasHeight);
+    }
+
+    glGenBuffers(1, &glyphBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, glyphBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STATIC_DRAW);
+
+    glGenVertexArrays(1, &glyphVertexArray);
+    glBindVertexArray(glyphVertexArray);
+
+    textProgram = std::make_unique<ShaderProgram>("textRender.vert", "textRender.frag");
+    glLinkProgram(textProgram->id);
+    pointAttribute(textProgram->id, "position", 0);
+    pointAttribute(textProgram->id, "texcoord", texcoordOffset);
+}
+
+TextRenderer::~TextRenderer() {
+    textProgram.reset();
+    glDeleteVertexArrays(1, &glyphVertexArray);
+    glDeleteBuffers(1, &glyphBuffer);
+    glDeleteTextures(1, &atlasTexture);
+}
+
+void TextRenderer::draw(std::string_view text, const glm::vec3& color, float x, float y, float size) const {
+    glBindBuffer(GL_ARRAY_BUFFER, glyphBuffer);
+    glBindVertexArray(glyphVertexArray);
+    glUseProgram(textProgram->id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glUniform3fv(glGetUniformLocation(textProgram->id, "color"), 1, glm::value_ptr(color));
+    const float sx = 2.0f * size / screenWidth;
+    const float sy = 2.0f * size / screenHeight;
+    glUniform2f(glGetUniformLocation(textProgram->id, "scale"), sx, sy);
+    const GLint placement = glGetUniformLocation(textProgram->id, "placement");
+
+    float penX = 2.0f * x / screenWidth - 1.0f;
+    const float baseY = static_cast<float>(1.0 - 2.0 * static_cast<double>(y) / static_cast<double>(screenHeight) -
+                                           static_cast<double>(sy));
+    for (const char byte : text) {
+        // Bytes are unsigned codes, so no byte can index outside the width table.
+        const int c = static_cast<unsigned char>(byte);
+        glUniform2f(placement, penX, baseY);
+        // Control codes have no cell; bytes above 127 draw from the cells the file gave them.
+        if (c >= firstDrawnCode) glDrawArrays(GL_TRIANGLE_FAN, (c - firstDrawnCode) * verticesPerQuad, verticesPerQuad);
+        penX = penX + (static_cast<float>(glyphWidths[c]) / widthUnits) * sx;
+    }
+    glDisable(GL_BLEND);
+}
+
+float TextRenderer::measure(std::string_view text, float size) const {
+    float sum = 0.0f;
+    for (const char byte : text) sum += static_cast<float>(glyphWidths[static_cast<unsigned char>(byte)]) / widthUnits;
+    return sum * size;
+}
+
+void TextRenderer::drawCentered(std::string_view text, const glm::vec3& color, float x, float y, float size) const {
+    draw(text, color, x + measure(text, size) * -0.5f, y, size);
+}
+
+void TextRenderer::drawRightAligned(std::string_view text, const glm::vec3& color, float x, float y, float size) const {
+    draw(text, color, x - measure(text, size), y, size);
+}

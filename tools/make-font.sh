@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Regenerates the game's bitmap font, assets/font.png and assets/font.csv,
+# from DejaVu Sans Bold. Builds tools/fontgen.cpp with g++ into a temporary
+# directory, runs it, and cleans up. The output is byte-for-byte the same on
+# every run with the same FreeType and font packages.
+#
+# The font's licence is kept next to it in assets/font-LICENSE.txt.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+
+# Install the build inputs from Debian packages if any are missing.
+missing=()
+for pkg in libfreetype-dev libstb-dev fonts-dejavu-core; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
+      grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update
+  $sudo apt-get install -y "${missing[@]}"
+fi
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# shellcheck disable=SC2046  # pkg-config output is meant to be word-split
+g++ -std=c++17 -O2 -Wall -Wextra -o "$tmp/fontgen" "$repo/tools/fontgen.cpp" \
+  $(pkg-config --cflags --libs freetype2)
+
+mkdir -p "$repo/assets"
+"$tmp/fontgen" "$font" "$repo/assets/font.png" "$repo/assets/font.csv"
