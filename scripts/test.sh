@@ -8,10 +8,8 @@ bash scripts/deps.sh test
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DBREVANT_TESTS=ON -DBREVANT_SANITIZE=ON >/dev/null
 cmake --build build/test --parallel "$(nproc)"
 
-run_tests() { ctest --test-dir build/test --output-on-failure --timeout 600 "$@"; }
+ctest_command=(ctest --test-dir build/test --output-on-failure --timeout 600 "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  export -f run_tests
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c 'run_tests "$@"' run_tests "$@"
-else
-  run_tests "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "${ctest_command[@]}"
 fi
+exec "${ctest_command[@]}"

@@ -1,16 +1,35 @@
-// Saves an X window's current contents as an RGB PNG: grab_window WINDOW_ID OUT.png
-// Used by the end-to-end tests and by the script that makes the README's screenshots.
+// Saves an X window's current contents as an RGB image: grab_window WINDOW_ID OUT.png|OUT.ppm
+// Used by the end-to-end tests (PPM, easy to read back) and for screenshots (PNG).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+namespace {
+
+bool endsWith(const char* text, const char* suffix) {
+    const std::size_t n = std::strlen(text);
+    const std::size_t m = std::strlen(suffix);
+    return n >= m && std::strcmp(text + n - m, suffix) == 0;
+}
+
+bool writePpm(const char* path, int w, int h, const std::vector<unsigned char>& rgb) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", w, h);
+    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: grab_window WINDOW_ID OUT.png\n");
+        std::fprintf(stderr, "usage: grab_window WINDOW_ID OUT.png|OUT.ppm\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -44,5 +63,6 @@ int main(int argc, char** argv) {
     }
     XDestroyImage(image);
     XCloseDisplay(display);
+    if (endsWith(argv[2], ".ppm")) return writePpm(argv[2], w, h, rgb) ? 0 : 1;
     return stbi_write_png(argv[2], w, h, 3, rgb.data(), w * 3) ? 0 : 1;
 }

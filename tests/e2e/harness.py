@@ -1,0 +1,139 @@
+"""Drives the real brevant executable under X: starts it, finds its window, presses keys,
+reads the window back as pixels and stops it. Shared by the end-to-end tests."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+BUILD_DIR = os.environ.get("BREVANT_BUILD_DIR", os.getcwd())
+EXECUTABLE = os.path.join(BUILD_DIR, "brevant")
+GRABBER = os.path.join(BUILD_DIR, "grab_window")
+ASSETS = os.path.join(BUILD_DIR, "assets")
+
+WINDOW_TIMEOUT = 60.0
+EXIT_TIMEOUT = 60.0
+
+
+class Image:
+    """An RGB picture read from a binary PPM file; pixel(x, y) with y down from the top."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        parts = data.split(b"\n", 3)
+        if parts[0] != b"P6":
+            raise ValueError("not a binary PPM: " + path)
+        self.width, self.height = (int(v) for v in parts[1].split())
+        self.pixels = parts[3]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+def make_resource_copy(directory):
+    """Copies the executable and its assets into directory, so a test can break the copies.
+    Returns the path of the copied executable."""
+    shutil.copy2(EXECUTABLE, os.path.join(directory, "brevant"))
+    shutil.copytree(ASSETS, os.path.join(directory, "assets"))
+    return os.path.join(directory, "brevant")
+
+
+class Game:
+    """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr)."""
+
+    def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True):
+        self.scratch = tempfile.mkdtemp(prefix="brevant-e2e-")
+        self.stdout_path = os.path.join(self.scratch, "stdout")
+        self.stderr_path = os.path.join(self.scratch, "stderr")
+        run_env = dict(os.environ)
+        if os.environ.get("BREVANT_GAME_PRELOAD"):
+            run_env["LD_PRELOAD"] = os.environ["BREVANT_GAME_PRELOAD"]
+        run_env.update(env or {})
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([executable], stdout=out, stderr=err, env=run_env,
+                                            cwd=cwd or self.scratch)
+        self.window = self._find_window() if wait_for_window else None
+        self.status = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def _find_window(self):
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError("the game ended before its window appeared: " + self.stderr())
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", "^Brevant$"], capture_output=True, text=True)
+            ids = found.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.1)
+        raise RuntimeError("no Brevant window appeared")
+
+    def key(self, *names):
+        """Taps each key in turn."""
+        for name in names:
+            subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
+
+    def hold(self, name, seconds):
+        subprocess.run(["xdotool", "keydown", "--window", self.window, name], check=True)
+        time.sleep(seconds)
+        subprocess.run(["xdotool", "keyup", "--window", self.window, name], check=True)
+
+    def grab(self):
+        path = os.path.join(self.scratch, "grab.ppm")
+        subprocess.run([GRABBER, self.window, path], check=True)
+        return Image(path)
+
+    def geometry(self):
+        out = subprocess.run(["xdotool", "getwindowgeometry", self.window], capture_output=True,
+                             text=True, check=True).stdout
+        size = out.split("Geometry:")[1].split()[0]
+        width, height = size.split("x")
+        return int(width), int(height)
+
+    def name(self):
+        return subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True,
+                              text=True, check=True).stdout.strip()
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def wait_for_output(self, predicate, timeout=30.0):
+        """Waits until predicate(stdout) holds; returns whether it did."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if predicate(self.stdout()):
+                return True
+            if self.process.poll() is not None:
+                return predicate(self.stdout())
+            time.sleep(0.1)
+        return False
+
+    def stop(self, timeout=EXIT_TIMEOUT):
+        """Presses Escape (when there is a window) and waits for the exit."""
+        if self.window is not None and self.process.poll() is None:
+            subprocess.run(["xdotool", "key", "--window", self.window, "Escape"])
+        self.status = self.process.wait(timeout=timeout)
+        return self.status, self.stdout(), self.stderr()
+
+
+def fps_lines_only(text):
+    """True when every line of text is a whole number (the frame-rate reports)."""
+    lines = text.splitlines()
+    return all(line.isdigit() for line in lines)
