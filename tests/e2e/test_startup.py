@@ -1,0 +1,91 @@
+"""Start-up and shutdown of the real executable: the frame-rate lines while keys are
+pressed, a clean exit on Escape, finding the resources beside the executable from any
+working directory, and starting without any resources at all."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+import harness
+
+SHADER_FILES = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
+                "textRender.vert", "textRender.frag"]
+REPORT = "Shader Error:\n  "
+FONT_MESSAGE = "Error: Failed to load font.png!"
+BROKEN_SOURCE = "#version 150 core\nthis does not compile\n"
+
+
+def lines(text):
+    return text.splitlines()
+
+
+class Startup(unittest.TestCase):
+    def assert_clean_exit(self, game):
+        status, out, err = game.stop()
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err, "")
+        return out
+
+    def test_frame_rate_lines_while_keys_are_pressed(self):
+        with harness.Game() as game:
+            self.assertTrue(game.wait_for_output(lambda out: len(lines(out)) >= 1), "no first frame-rate line")
+            seen = len(lines(game.stdout()))
+            # Start, run into the edge, restart, and press keys that mean nothing.
+            game.key("Up")
+            time.sleep(1.5)
+            game.key("space", "Left", "Down", "Right", "a", "Return")
+            game.hold("Left", 0.3)
+            game.key("Up", "space")
+            self.assertTrue(game.wait_for_output(lambda out: len(lines(out)) >= seen + 2),
+                            "the frame-rate lines stopped")
+            out = self.assert_clean_exit(game)
+        self.assertTrue(out.endswith("\n"), repr(out))
+        self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertTrue(all(int(line) > 0 for line in lines(out)), out)
+
+    def test_resources_beside_a_copied_executable_from_another_directory(self):
+        with tempfile.TemporaryDirectory(prefix="brevant-startup-") as scratch:
+            home = os.path.join(scratch, "game")
+            elsewhere = os.path.join(scratch, "elsewhere")
+            os.makedirs(home)
+            # The working directory holds broken shaders, loose and in an "assets" folder,
+            # so a game that looked there would report them.
+            os.makedirs(os.path.join(elsewhere, "assets"))
+            for file in SHADER_FILES:
+                for folder in (elsewhere, os.path.join(elsewhere, "assets")):
+                    with open(os.path.join(folder, file), "w") as f:
+                        f.write(BROKEN_SOURCE)
+            executable = harness.make_resource_copy(home)
+            with harness.Game(executable=executable, cwd=elsewhere) as game:
+                self.assertTrue(game.wait_for_output(lambda out: len(lines(out)) >= 1), "no frame-rate line")
+                out = self.assert_clean_exit(game)
+        self.assertTrue(harness.fps_lines_only(out), out)
+
+    def test_missing_resource_directory_still_starts(self):
+        with tempfile.TemporaryDirectory(prefix="brevant-startup-") as scratch:
+            home = os.path.join(scratch, "game")
+            empty = os.path.join(scratch, "empty")
+            os.makedirs(home)
+            os.makedirs(empty)
+            executable = harness.make_resource_copy(home)
+            shutil.rmtree(os.path.join(home, "assets"))
+            with harness.Game(executable=executable, cwd=empty) as game:
+                self.assertTrue(game.wait_for_output(lambda out: lines(out) and lines(out)[-1].isdigit()),
+                                "no frame-rate line after the messages")
+                out = self.assert_clean_exit(game)
+        # Every shader compiles as an empty source and reports; the font is reported once,
+        # after the two post-processing programs and before the text and board programs.
+        before, font, after = out.partition(FONT_MESSAGE + "\n")
+        self.assertEqual(font, FONT_MESSAGE + "\n", out)
+        self.assertEqual(before.count(REPORT), 4, out)
+        self.assertEqual(after.count(REPORT), 4, out)
+        self.assertTrue(before.startswith(REPORT), out)
+        for line in lines(after):
+            self.assertTrue(line == "Shader Error:" or line.startswith("  ") or line.isdigit(), line)
+        self.assertTrue(lines(after)[-1].isdigit(), out)
+
+
+if __name__ == "__main__":
+    unittest.main()
