@@ -1,0 +1,147 @@
+// The heads-up text of real frames of a Game, read from the window's back buffer before any
+// swap. Each line is first drawn alone on black with the game's own renderer: the pixels it
+// covers fully must then hold exactly the same colour in the frame, which they do only if
+// the line is there, in its place, and drawn sharp on top of the (possibly blurred) scene.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/Game.h"
+#include "game/Direction.h"
+#include "tests/text/WindowPixels.h"
+#include "text/TextRenderer.h"
+
+namespace {
+
+enum class Align { Left, Centred, Right };
+
+struct HudLine {
+    const char* what;
+    Align align;
+    float x;
+    float y;
+    float size;
+    glm::vec3 color;
+};
+const HudLine title = {"the title", Align::Left, 20, 16, 55, {0.35f, 0.35f, 0.35f}};
+const HudLine score = {"the score", Align::Right, 780, 16, 55, {0.65f, 0.65f, 0.65f}};
+const HudLine gameOver = {"Game Over", Align::Centred, 400, 275, 75, {0.75f, 0.15f, 0.05f}};
+const HudLine restart = {"the restart prompt", Align::Centred, 400, 350, 20, {0.5f, 0.5f, 0.5f}};
+const HudLine start = {"the start prompt", Align::Centred, 400, 310, 20, {0.75f, 0.75f, 0.75f}};
+
+constexpr int fullCoverageTolerance = 1;
+constexpr int frameTolerance = 2;
+constexpr int smallestMask = 20;
+
+struct Pixel {
+    int x;
+    int y;
+    unsigned char rgb[3];
+};
+
+// The pixels that the line covers fully when drawn alone, with their colour.
+std::vector<Pixel> fullyCovered(const TextRenderer& text, const HudLine& line, const std::string& string) {
+    WindowPixels::clearWindow();
+    if (line.align == Align::Left) text.draw(string, line.color, line.x, line.y, line.size);
+    if (line.align == Align::Centred) text.drawCentered(string, line.color, line.x, line.y, line.size);
+    if (line.align == Align::Right) text.drawRightAligned(string, line.color, line.x, line.y, line.size);
+    const WindowPixels alone;
+    unsigned char ink[3];
+    for (int c = 0; c < 3; ++c) ink[c] = static_cast<unsigned char>(line.color[c] * 255.0f + 0.5f);
+    std::vector<Pixel> mask;
+    for (int y = 0; y < WindowPixels::height; ++y) {
+        for (int x = 0; x < WindowPixels::width; ++x) {
+            if (!alone.holds(x, y, ink, fullCoverageTolerance)) continue;
+            const unsigned char* rgb = alone.at(x, y);
+            mask.push_back({x, y, {rgb[0], rgb[1], rgb[2]}});
+        }
+    }
+    return mask;
+}
+
+// How many of the mask's pixels the frame holds in the same colour.
+std::size_t shown(const WindowPixels& frame, const std::vector<Pixel>& mask) {
+    std::size_t count = 0;
+    for (const Pixel& p : mask) count += frame.holds(p.x, p.y, p.rgb, frameTolerance) ? 1 : 0;
+    return count;
+}
+
+class HudText : public ::testing::Test {
+protected:
+    // Renders one frame of the game in the given state and reads it back.
+    WindowPixels frameOf(int direction, bool over, int points) {
+        game.board->direction = direction;
+        game.board->gameOver = over;
+        game.board->score = points;
+        game.render();
+        return WindowPixels();
+    }
+
+    std::vector<Pixel> mask(const HudLine& line, const std::string& string) {
+        return fullyCovered(*game.textRenderer, line, string);
+    }
+
+    Game game;
+};
+
+TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
+    struct Case {
+        const char* what;
+        int direction;
+        bool over;
+        int score;
+        bool startShown;
+        bool overShown;
+    };
+    const Case cases[] = {
+        {"before the first step", Direction::None, false, 0, true, false},
+        {"running", Direction::Up, false, 12345, false, false},
+        {"over", Direction::Up, true, 12345, false, true},
+        {"over with no turn taken: the start prompt needs a running game", Direction::None, true, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        const WindowPixels frame = frameOf(c.direction, c.over, c.score);
+        struct Expected {
+            const HudLine& line;
+            std::string string;
+            bool shown;
+        };
+        const Expected lines[] = {
+            {title, "Brevant", true},
+            {score, std::to_string(c.score), true},
+            {gameOver, "Game Over", c.overShown},
+            {restart, "Press SPACE to restart", c.overShown},
+            {start, "Press LEFT, RIGHT or UP to start!", c.startShown},
+        };
+        for (const Expected& e : lines) {
+            const std::vector<Pixel> covered = mask(e.line, e.string);
+            ASSERT_GE(covered.size(), static_cast<std::size_t>(smallestMask)) << e.line.what;
+            if (e.shown) {
+                EXPECT_EQ(shown(frame, covered), covered.size()) << c.what << ": " << e.line.what << " is not shown sharp";
+            } else {
+                EXPECT_LT(shown(frame, covered), covered.size() / 2) << c.what << ": " << e.line.what << " is shown";
+            }
+        }
+    }
+}
+
+TEST_F(HudText, TheScoreEndsAtTheRightMargin) {
+    const unsigned char ink[3] = {166, 166, 166};
+    for (int points : {0, 12345}) {
+        const WindowPixels frame = frameOf(Direction::Up, false, points);
+        int rightmost = -1;
+        for (int y = 16; y < 16 + 55; ++y) {
+            for (int x = 400; x < WindowPixels::width; ++x) {
+                if (frame.holds(x, y, ink, frameTolerance) && x > rightmost) rightmost = x;
+            }
+        }
+        EXPECT_GE(rightmost, 772) << "score " << points;
+        EXPECT_LE(rightmost, 781) << "score " << points;
+    }
+}
+
+}  // namespace
