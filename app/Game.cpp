@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/Direction.h"
+#include "render/VertexAttribute.h"
 
 namespace {
 
@@ -50,13 +51,8 @@ constexpr const char* restartPrompt = "Press SPACE to restart";
 constexpr const char* startPrompt = "Press LEFT, RIGHT or UP to start!";
 
 void bindQuadAttributes(GLuint program) {
-    const GLint position = glGetAttribLocation(program, "position");
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
-    glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, quadStride, nullptr);
-    const GLint texcoord = glGetAttribLocation(program, "texcoord");
-    glEnableVertexAttribArray(static_cast<GLuint>(texcoord));
-    glVertexAttribPointer(static_cast<GLuint>(texcoord), 2, GL_FLOAT, GL_FALSE, quadStride,
-                          reinterpret_cast<const void*>(quadTexcoordOffset));
+    pointFloatAttribute(program, "position", 2, quadStride, 0);
+    pointFloatAttribute(program, "texcoord", 2, quadStride, quadTexcoordOffset);
 }
 
 std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile) {

@@ -11,6 +11,7 @@
 
 #include "game/Board.h"
 #include "render/BoardMesh.h"
+#include "render/VertexAttribute.h"
 
 namespace {
 
@@ -75,13 +76,8 @@ BoardRenderer::BoardRenderer() {
     glBindFragDataLocation(program->id, 0, "outColor");
     glLinkProgram(program->id);
 
-    const GLint position = glGetAttribLocation(program->id, "position");
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, vertexStride, nullptr);
-    const GLint normal = glGetAttribLocation(program->id, "normal");
-    glEnableVertexAttribArray(static_cast<GLuint>(normal));
-    glVertexAttribPointer(static_cast<GLuint>(normal), 3, GL_FLOAT, GL_FALSE, vertexStride,
-                          reinterpret_cast<const void*>(normalOffset));
+    pointFloatAttribute(program->id, "position", 3, vertexStride, 0);
+    pointFloatAttribute(program->id, "normal", 3, vertexStride, normalOffset);
 }
 
 BoardRenderer::~BoardRenderer() {

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/VertexAttribute.h"
 #include "resources/Resources.h"
 #include "text/AtlasImage.h"
 #include "text/GlyphTable.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int firstDrawnCode = 32;
+constexpr int firstUnsupportedCode = 128;
 constexpr int verticesPerQuad = 4;
 constexpr float widthUnits = 24.0f;  // widths are in 1/24 of the drawn size
 constexpr GLsizei glyphStride = 4 * sizeof(float);
@@ -22,13 +24,6 @@ constexpr std::uintptr_t texcoordOffset = 2 * sizeof(float);
 // With no usable atlas the texture is one black texel, so text draws nothing.
 constexpr unsigned char blankTexel[3] = {0, 0, 0};
 constexpr int blankSide = 1;
-
-void pointAttribute(GLuint program, const char* name, std::uintptr_t offset) {
-    const GLint location = glGetAttribLocation(program, name);
-    glEnableVertexAttribArray(static_cast<GLuint>(location));
-    glVertexAttribPointer(static_cast<GLuint>(location), 2, GL_FLOAT, GL_FALSE, glyphStride,
-                          reinterpret_cast<const void*>(offset));
-}
 
 }  // namespace
 
@@ -72,8 +67,8 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
 
     textProgram = std::make_unique<ShaderProgram>("textRender.vert", "textRender.frag");
     glLinkProgram(textProgram->id);
-    pointAttribute(textProgram->id, "position", 0);
-    pointAttribute(textProgram->id, "texcoord", texcoordOffset);
+    pointFloatAttribute(textProgram->id, "position", 2, glyphStride, 0);
+    pointFloatAttribute(textProgram->id, "texcoord", 2, glyphStride, texcoordOffset);
 }
 
 TextRenderer::~TextRenderer() {
@@ -105,8 +100,9 @@ void TextRenderer::draw(std::string_view text, const glm::vec3& color, float x, 
         // Bytes are unsigned codes, so no byte can index outside the width table.
         const int c = static_cast<unsigned char>(byte);
         glUniform2f(placement, penX, baseY);
-        // Control codes have no cell; bytes above 127 draw from the cells the file gave them.
-        if (c >= firstDrawnCode) glDrawArrays(GL_TRIANGLE_FAN, (c - firstDrawnCode) * verticesPerQuad, verticesPerQuad);
+        // Control codes have no cell. Bytes from 128 (such as UTF-8 sequences) are outside
+        // the font: they draw nothing and advance by their width entries, 0 unless set.
+        if (c >= firstDrawnCode && c < firstUnsupportedCode) glDrawArrays(GL_TRIANGLE_FAN, (c - firstDrawnCode) * verticesPerQuad, verticesPerQuad);
         penX = penX + (static_cast<float>(glyphWidths[c]) / widthUnits) * sx;
     }
     glDisable(GL_BLEND);

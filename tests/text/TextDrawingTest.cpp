@@ -194,6 +194,8 @@ TEST_F(TextDrawing, DrawsOneFanPerCharacterWithACell) {
         {"the space has a cell", left, " ", 2},
         {"control codes have none", left, std::string_view("\n\t\x01\x1F\0", 5), 0},
         {"a line feed between two letters", left, "A\nB", 4},
+        {"bytes from 128 are outside the font", left, "\xC3\xA9\x80\xFF", 0},
+        {"a UTF-8 letter between two letters", left, "A\xC3\xA9" "B", 4},
     };
     GLuint query = 0;
     glGenQueries(1, &query);
