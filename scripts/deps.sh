@@ -5,7 +5,7 @@ set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
 test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
-  fonts-dejavu-core libfreetype-dev python3)
+  fonts-dejavu-core libfreetype-dev python3 desktop-file-utils)
 
 wanted=("${play_packages[@]}")
 if [ "${1:-play}" = test ]; then wanted+=("${test_packages[@]}"); fi

@@ -72,8 +72,9 @@ class Game:
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise RuntimeError("the game ended before its window appeared: " + self.stderr())
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                                    "--name", "^Brevant$"], capture_output=True, text=True)
+            # --all: the window must match both the process and the title (xdotool's default is either).
+            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                    str(self.process.pid), "--name", "^Brevant$"], capture_output=True, text=True)
             ids = found.stdout.split()
             if ids:
                 return ids[0]

@@ -1,0 +1,111 @@
+"""The game installed into a prefix: its files land where a desktop looks for them, and the
+installed program finds its shaders and font from wherever it is started."""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+CMAKE = os.environ.get("BREVANT_CMAKE", "cmake")
+SOURCE_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+FONT_LICENCE = "font-LICENSE.txt"
+ICON_SIZES = (48, 256)
+
+
+def png_size(path):
+    """Width and height from a PNG file's header chunk."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
+        raise ValueError("not a PNG: " + path)
+    return struct.unpack(">II", header[16:24])
+
+
+def read_desktop_entry(path):
+    """The keys of the [Desktop Entry] group."""
+    entry = {}
+    group = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]":
+                key, _, value = line.partition("=")
+                entry[key] = value
+    return entry
+
+
+class Installed(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="brevant-prefix-")
+        run = subprocess.run([CMAKE, "--install", harness.BUILD_DIR, "--prefix", cls.prefix],
+                             capture_output=True, text=True, timeout=120)
+        if run.returncode != 0:
+            shutil.rmtree(cls.prefix, ignore_errors=True)
+            raise RuntimeError("cmake --install failed:\n" + run.stdout + run.stderr)
+        cls.executable = os.path.join(cls.prefix, "bin", "brevant")
+        cls.data = os.path.join(cls.prefix, "share", "brevant")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def test_resources_are_the_build_trees_with_the_font_licence(self):
+        self.assertTrue(os.access(self.executable, os.X_OK), "bin/brevant is not an executable")
+        wanted = sorted(os.listdir(harness.ASSETS) + [FONT_LICENCE])
+        self.assertEqual(sorted(os.listdir(self.data)), wanted)
+        for name in wanted:
+            origin = os.path.join(SOURCE_ASSETS if name == FONT_LICENCE else harness.ASSETS, name)
+            with open(origin, "rb") as a, open(os.path.join(self.data, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name + " differs from the build's copy")
+
+    def test_desktop_entry_names_the_installed_program_and_icons(self):
+        path = os.path.join(self.prefix, "share", "applications", "brevant.desktop")
+        check = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertEqual(check.stdout + check.stderr, "")
+
+        entry = read_desktop_entry(path)
+        self.assertEqual(entry.get("Type"), "Application")
+        self.assertEqual(entry.get("Name"), "Brevant")
+        self.assertEqual(entry.get("Terminal"), "false")
+        self.assertTrue(os.access(os.path.join(self.prefix, "bin", entry.get("Exec", "")), os.X_OK),
+                        "Exec does not name the installed program: " + entry.get("Exec", ""))
+        icon = entry.get("Icon", "")
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                icon_path = os.path.join(self.prefix, "share", "icons", "hicolor", "%dx%d" % (size, size),
+                                         "apps", icon + ".png")
+                self.assertTrue(os.path.isfile(icon_path), icon_path)
+                self.assertEqual(png_size(icon_path), (size, size))
+
+    def test_installed_program_finds_its_files_from_elsewhere(self):
+        # Started by its path, and through a link in another directory as a user's own
+        # bin folder would hold it; each from a working directory with no assets in it.
+        elsewhere = tempfile.mkdtemp(prefix="brevant-elsewhere-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        link = os.path.join(elsewhere, "brevant")
+        os.symlink(self.executable, link)
+        for label, executable in (("by path", self.executable), ("through a link", link)):
+            with self.subTest(label):
+                with harness.Game(executable=executable, cwd=elsewhere) as game:
+                    self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 2),
+                                    "no frame-rate lines: " + game.stdout())
+                    status, out, err = game.stop()
+                self.assertNotIn("Shader Error", out)
+                self.assertNotIn("Failed to load font.png", out)
+                self.assertTrue(harness.fps_lines_only(out), out)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(err, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
