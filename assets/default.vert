@@ -26,5 +26,6 @@ void main() {
     float lambert = max(dot(n, toLight * inversesqrt(dist2)), 0.0);
     vec3 diffuse = lightInt * (diffuseGain * lambert / (1.0 + falloff * dist2));
     shade = color * (vec3(ambient) + diffuse);
-    gl_Position = proj * view * world;
+    // Two matrix-vector products, not a matrix-matrix product for every vertex.
+    gl_Position = proj * (view * world);
 }

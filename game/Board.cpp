@@ -4,6 +4,7 @@
 #include "game/Board.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "game/Direction.h"
 #include "render/BoardRenderer.h"
@@ -85,26 +86,25 @@ void Board::move(int dx, int dy) {
         gameOver = true;
         return;
     }
-    // The tail may be entered: it leaves its cell in this same step.
-    for (int i = 0; snake[i] != -1; ++i) {
-        if (snakePos(i) == next) {
-            if (snake[i + 1] != -1) {
-                gameOver = true;
-                return;
-            }
-            break;
+    // The tail may be entered: it leaves its cell in this same step. Inside the grid a cell
+    // and its index are one to one, so the scan compares indices and divides nothing; the
+    // cells are distinct, so at most one entry matches, and the scan also finds the length.
+    const int nextCell = cellIndex(next);
+    int length = 0;
+    for (; snake[length] != -1; ++length) {
+        if (snake[length] == nextCell && snake[length + 1] != -1) {
+            gameOver = true;
+            return;
         }
     }
 
+    // Every cell moves one entry towards the tail and the new head goes in front; the old
+    // tail stays only when the snake has eaten.
     const bool eats = next == food;
-    int carried = cellIndex(next);
-    int i = 0;
-    for (; snake[i] != -1; ++i) {
-        const int old = snake[i];
-        snake[i] = carried;
-        carried = old;
-    }
-    snake[i] = eats ? carried : -1;
+    const int oldTail = snake[length - 1];
+    std::memmove(&snake[1], &snake[0], static_cast<std::size_t>(length - 1) * sizeof(int));
+    snake[0] = nextCell;
+    snake[length] = eats ? oldTail : -1;
 
     if (eats) {
         score += foodPoints;
@@ -121,7 +121,13 @@ void Board::placeFood() {
     for (int c = 0; c < cells; ++c) {
         if (walls[c] == 1) ++taken;
     }
-    for (int i = 0; snake[i] != -1; ++i) ++taken;
+    // The snake's cells, marked once, so that each candidate costs one look-up instead of a
+    // walk along the snake: on a nearly full board most candidates land on it.
+    bool onSnake[gridWidth * gridHeight] = {};
+    for (int i = 0; snake[i] != -1; ++i) {
+        onSnake[snake[i]] = true;
+        ++taken;
+    }
     if (taken >= cells) {
         food = noCell;
         gameOver = true;
@@ -134,15 +140,7 @@ void Board::placeFood() {
         const int y = std::rand() % height;
         const CellPos candidate = {x, y};
         if (walls[cellIndex(candidate)] == 1) continue;
-
-        bool onSnake = false;
-        for (int i = 0; snake[i] != -1; ++i) {
-            if (snakePos(i) == candidate) {
-                onSnake = true;
-                break;
-            }
-        }
-        if (onSnake) continue;
+        if (onSnake[cellIndex(candidate)]) continue;
 
         // The demand on the distance falls with every candidate that reaches this test.
         const int distance = absolute(head.x - x) + absolute(head.y - y);
