@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ContextHints.h"
 #include "app/FpsCounter.h"
 #include "app/Game.h"
 #include "app/KeyLatches.h"
@@ -62,12 +63,7 @@ int main() {
         return 1;
     }
     glfwSetErrorCallback(errorCallback);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    applyContextHints();
 
     GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, windowTitle, nullptr, nullptr);
     if (window == nullptr) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContextHints.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -113,12 +114,7 @@ struct Window {
 bool openWindow(Window& window, double mainStart, Startup& s) {
     if (!glfwInit()) return false;
     s.libraryInit = wallMs() - mainStart;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    applyContextHints();
     window.handle = glfwCreateWindow(windowWidth, windowHeight, "Brevant benchmark", nullptr, nullptr);
     if (window.handle == nullptr) {
         glfwTerminate();

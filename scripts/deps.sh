@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs ("play") or the game and its tests need
-# ("test"), asking apt only for what is missing.
+# Installs the Debian packages the game needs ("play"), the game and its tests need
+# ("test"), or the ones named ("packages NAME..."), asking apt only for what is missing.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
 test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
   fonts-dejavu-core libfreetype-dev python3 desktop-file-utils)
 
-wanted=("${play_packages[@]}")
-if [ "${1:-play}" = test ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-play}" in
+  play) wanted=("${play_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${test_packages[@]}") ;;
+  packages) shift; wanted=("$@") ;;
+  *) echo "usage: deps.sh [play | test | packages NAME...]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -11,19 +11,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 
 # Install the build inputs from Debian packages if any are missing.
-missing=()
-for pkg in libfreetype-dev libstb-dev fonts-dejavu-core; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
-      grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  $sudo apt-get install -y "${missing[@]}"
-fi
+bash "$repo/scripts/deps.sh" packages libfreetype-dev libstb-dev fonts-dejavu-core
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

@@ -9,18 +9,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sizes=(256 48)
 
 # The generator needs only a compiler and stb's image writer.
-missing=()
-for pkg in g++ libstb-dev; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  $sudo apt-get install -y "${missing[@]}"
-fi
+bash "$repo/scripts/deps.sh" packages g++ libstb-dev
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

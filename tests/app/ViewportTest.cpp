@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/ContextHints.h"
 #include "app/Game.h"
 #include "tests/support/GlContext.h"
 
@@ -121,12 +122,7 @@ class LargeFramebuffer : public ::testing::Test {
 protected:
     void SetUp() override {
         glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_DEPTH_BITS, 24);
-        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        applyContextHints();
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         big = glfwCreateWindow(bigWidth, bigHeight, "Brevant viewport test", nullptr, nullptr);
         ASSERT_NE(big, nullptr);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ContextHints.h"
+
 namespace {
 
 GLFWwindow* shared = nullptr;
@@ -19,12 +21,7 @@ public:
             std::fprintf(stderr, "tests: no display for the OpenGL context\n");
             std::exit(1);
         }
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_DEPTH_BITS, 24);
-        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        applyContextHints();
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         shared = glfwCreateWindow(800, 600, "Brevant tests", nullptr, nullptr);
         if (shared == nullptr) {
