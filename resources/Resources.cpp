@@ -7,13 +7,14 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr const char* selfExecutable = "/proc/self/exe";
 constexpr const char* buildTreeAssets = "/assets";
 constexpr const char* installedAssets = "/../share/brevant";
+constexpr off_t maxResourceBytes = off_t{64} * 1024 * 1024;
+constexpr std::streamsize readChunk = 4096;
 
 bool isDirectory(const std::string& path) {
     struct stat info;
@@ -43,10 +44,25 @@ std::string resourceDirectory() {
     return std::string();
 }
 
+bool isResourceFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxResourceBytes;
+}
+
 char* readResourceFile(const std::string& name) {
-    std::ifstream file(resourceDirectory() + name, std::ios::in | std::ios::binary);
+    const std::string path = resourceDirectory() + name;
+    if (!isResourceFile(path)) return nullptr;
+    std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open()) return nullptr;
-    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read through the stream, not a stream-buffer iterator: a read error (a failing disk,
+    // or a file such as /proc/self/mem that opens but cannot be read) then sets the stream's
+    // bad bit instead of throwing out of the game, and counts as a file that cannot be read.
+    std::string contents;
+    char chunk[readChunk];
+    while (file.read(chunk, readChunk) || file.gcount() > 0) {
+        contents.append(chunk, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) return nullptr;
     char* text = new char[contents.size() + 1]();
     std::memcpy(text, contents.data(), contents.size());
     return text;

@@ -7,5 +7,11 @@
 std::string resourceDirectory();
 
 // The whole file resourceDirectory() + name followed by one zero byte, or nullptr when it
-// cannot be opened. The caller frees the array with delete[].
+// cannot be opened or read or is not a usable resource file (below). The caller frees the
+// array with delete[].
 char* readResourceFile(const std::string& name);
+
+// True for a regular file of at most 64 MiB. Anything else in a resource's place (a
+// directory, a named pipe, a link to a device such as /dev/zero, a giant file) counts as
+// missing: opening a pipe blocks and a device never ends, so reading them would hang.
+bool isResourceFile(const std::string& path);

@@ -1,5 +1,6 @@
 // The font atlas decoded as 8-bit RGB, with its size bounded before decoding so that a
 // broken or hostile image file can never make the texture upload read past its pixels.
+// Only PNG files are decoded; anything else counts as undecodable.
 #pragma once
 
 #include <cstddef>

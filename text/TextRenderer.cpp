@@ -53,7 +53,9 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
     }
 
     std::vector<float> quads(GlyphTable::quadFloats, 0.0f);
-    std::ifstream widthFile(resourceDirectory() + fontName + ".csv");
+    const std::string widthPath = resourceDirectory() + fontName + ".csv";
+    std::ifstream widthFile;
+    if (isResourceFile(widthPath)) widthFile.open(widthPath);
     if (widthFile.is_open()) {
         GlyphTable::read(widthFile, glyphWidths.get(), quads.data(), atlasWidth, atlasHeight);
     }

@@ -1,34 +1,49 @@
 """Private virtual X servers for tests that need a display of their own: one without GLX,
-one that has gone away, or one per worker so that parallel game windows never overlap."""
+one that has gone away, or a wide one that holds a grid of game windows side by side."""
 
 import os
+import random
 import subprocess
+import time
 
 START_TIMEOUT = 30.0
+ATTEMPTS = 20
+FIRST_DISPLAY = 200
+LAST_DISPLAY = 1000
 
 
 class Xvfb:
-    """An Xvfb on a free display number, chosen by the server itself (-displayfd).
-    Use as a context manager; display is the DISPLAY value, e.g. ":12"."""
+    """An Xvfb on a free display number picked at random from a high range, so that a
+    number another server has only just given up is not taken again at once. Use as a
+    context manager; display is the DISPLAY value, e.g. ":312"."""
 
     def __init__(self, *extra_args, size="1024x768"):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp",
-             *extra_args],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n"):
-                chunk = reader.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip().isdigit():
+        rng = random.Random()
+        for _ in range(ATTEMPTS):
+            number = rng.randrange(FIRST_DISPLAY, LAST_DISPLAY)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            self.display = f":{number}"
+            self.process = subprocess.Popen(
+                ["Xvfb", self.display, "-screen", "0", size + "x24", "-nolisten", "tcp", *extra_args],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._wait_until_ready():
+                return
             self.stop()
-            raise RuntimeError("Xvfb did not report a display number")
-        self.display = ":" + number.strip().decode()
+        raise RuntimeError("no virtual X server could be started")
+
+    def _wait_until_ready(self):
+        """Waits until a client can connect; false when the server ended (its number was taken)."""
+        deadline = time.monotonic() + START_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                return False
+            probe = subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+            if probe.returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
 
     def stop(self):
         if self.process.poll() is None:
