@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ContextHints.h"
 #include "game/Board.h"
 #include "game/Direction.h"
 
@@ -217,10 +218,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rules benchmark: no display for the OpenGL context (DISPLAY?)\n");
         return 1;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    applyContextHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(gridWidth, gridHeight, "Brevant rules benchmark", nullptr, nullptr);
     if (window == nullptr) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContextHints.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -93,13 +94,8 @@ bool openDebugContext() {
         std::fprintf(stderr, "gl_debug_tests: no display for the OpenGL context\n");
         return false;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    applyContextHints();
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     window = glfwCreateWindow(windowWidth, windowHeight, "Brevant debug tests", nullptr, nullptr);
     if (window == nullptr) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/ContextHints.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -55,12 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game_life: no display\n");
         return 1;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    applyContextHints();
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, "Brevant game life", nullptr, nullptr);
     if (window == nullptr) return fail("no OpenGL 3.2 core context");

@@ -30,7 +30,6 @@ POLL_INTERVAL = 1.0
 MEMCHECK_ENV = {"LP_NUM_THREADS": "0", "LD_PRELOAD": ""}
 
 # Where the "Game Over" title is drawn, and what its red looks like.
-GAME_OVER_BOX = (250, 280, 550, 345)
 
 
 def memcheck_command(xml_path):
@@ -83,15 +82,6 @@ def wrapper(directory, xml_path, executable):
     return path
 
 
-def shows_game_over(image):
-    left, top, right, bottom = GAME_OVER_BOX
-    for y in range(top, bottom, 2):
-        for x in range(left, right, 2):
-            r, g, b = image.pixel(x, y)
-            if r > 120 and g < 70 and b < 50:
-                return True
-    return False
-
 
 def wait_for_picture(game, predicate, timeout):
     deadline = time.monotonic() + timeout
@@ -125,9 +115,9 @@ class Valgrind(unittest.TestCase):
                     self.assertTrue(game.wait_for_output(lambda out: out.strip() != "", timeout=RUN_TIMEOUT),
                                     "no frames under memcheck")
                     game.key("Up")
-                    over = wait_for_picture(game, shows_game_over, RUN_TIMEOUT)
+                    over = wait_for_picture(game, harness.shows_game_over, RUN_TIMEOUT)
                     game.key("space")
-                    restarted = over and wait_for_picture(game, lambda image: not shows_game_over(image),
+                    restarted = over and wait_for_picture(game, lambda image: not harness.shows_game_over(image),
                                                           RUN_TIMEOUT)
                     status, out, err = game.stop(timeout=RUN_TIMEOUT)
             finally:

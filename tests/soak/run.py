@@ -30,7 +30,6 @@ SAMPLE_INTERVAL = 1.0
 WARM_UP_SHARE = 0.25
 MIN_WARM_UP = 10.0
 MAX_FPS_GAP = 5.0
-GAME_OVER_BOX = (250, 280, 550, 345)
 
 
 def resident_kib(pid):
@@ -45,15 +44,6 @@ def resident_kib(pid):
                 values[key] = int(rest.split()[0])
     return values["RssAnon"], values["VmRSS"]
 
-
-def shows_game_over(image):
-    left, top, right, bottom = GAME_OVER_BOX
-    for y in range(top, bottom, 3):
-        for x in range(left, right, 3):
-            r, g, b = image.pixel(x, y)
-            if r > 120 and g < 70 and b < 50:
-                return True
-    return False
 
 
 def preload_for(executable):
@@ -107,7 +97,7 @@ def soak(executable, seconds, seed, growth_kib):
                 if lines > last_lines:
                     fps_times.append(now - start)
                     last_lines = lines
-                over = shows_game_over(game.grab())
+                over = harness.shows_game_over(game.grab())
                 game_overs += int(over and not was_over)
                 restarts += int(was_over and not over)
                 was_over = over
