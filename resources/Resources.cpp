@@ -49,20 +49,24 @@ bool isResourceFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxResourceBytes;
 }
 
-char* readResourceFile(const std::string& name) {
-    const std::string path = resourceDirectory() + name;
-    if (!isResourceFile(path)) return nullptr;
+bool readWholeFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    if (!isResourceFile(path)) return false;
     std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) return nullptr;
+    if (!file.is_open()) return false;
     // Read through the stream, not a stream-buffer iterator: a read error (a failing disk,
     // or a file such as /proc/self/mem that opens but cannot be read) then sets the stream's
     // bad bit instead of throwing out of the game, and counts as a file that cannot be read.
-    std::string contents;
     char chunk[readChunk];
     while (file.read(chunk, readChunk) || file.gcount() > 0) {
         contents.append(chunk, static_cast<std::size_t>(file.gcount()));
     }
-    if (file.bad()) return nullptr;
+    return !file.bad();
+}
+
+char* readResourceFile(const std::string& name) {
+    std::string contents;
+    if (!readWholeFile(resourceDirectory() + name, contents)) return nullptr;
     char* text = new char[contents.size() + 1]();
     std::memcpy(text, contents.data(), contents.size());
     return text;

@@ -11,6 +11,10 @@ std::string resourceDirectory();
 // array with delete[].
 char* readResourceFile(const std::string& name);
 
+// Reads the whole file at path, a resource file as below, into contents; false when it is
+// not one or cannot be read.
+bool readWholeFile(const std::string& path, std::string& contents);
+
 // True for a regular file of at most 64 MiB. Anything else in a resource's place (a
 // directory, a named pipe, a link to a device such as /dev/zero, a giant file) counts as
 // missing: opening a pipe blocks and a device never ends, so reading them would hang.

@@ -7,7 +7,7 @@
 
 #include <climits>
 #include <cstring>
-#include <fstream>
+#include <string>
 
 #include "resources/Resources.h"
 
@@ -24,27 +24,24 @@ bool isPng(const unsigned char* bytes, std::size_t length) {
     return length >= signatureLength && std::memcmp(bytes, pngSignature, signatureLength) == 0;
 }
 
-bool isPngFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char head[signatureLength] = {};
-    file.read(head, signatureLength);
-    return file.gcount() == static_cast<std::streamsize>(signatureLength) &&
-           isPng(reinterpret_cast<const unsigned char*>(head), signatureLength);
-}
-
 }  // namespace
 
+// The file is read whole and decoded from memory, so both ways in share one path.
 AtlasImage::AtlasImage(const std::string& path) : pixels(nullptr), width(0), height(0) {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    if (!isResourceFile(path) || !isPngFile(path)) return;
-    if (!stbi_info(path.c_str(), &w, &h, &channels) || !acceptableSize(w, h)) return;
-    unsigned char* decoded = stbi_load(path.c_str(), &w, &h, &channels, rgbChannels);
-    accept(decoded, w, h);
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) return;
+    decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 AtlasImage::AtlasImage(const unsigned char* bytes, std::size_t length) : pixels(nullptr), width(0), height(0) {
+    decode(bytes, length);
+}
+
+AtlasImage::~AtlasImage() {
+    if (pixels != nullptr) stbi_image_free(pixels);
+}
+
+void AtlasImage::decode(const unsigned char* bytes, std::size_t length) {
     if (length > static_cast<std::size_t>(INT_MAX) || !isPng(bytes, length)) return;
     const int size = static_cast<int>(length);
     int w = 0;
@@ -52,20 +49,12 @@ AtlasImage::AtlasImage(const unsigned char* bytes, std::size_t length) : pixels(
     int channels = 0;
     if (!stbi_info_from_memory(bytes, size, &w, &h, &channels) || !acceptableSize(w, h)) return;
     unsigned char* decoded = stbi_load_from_memory(bytes, size, &w, &h, &channels, rgbChannels);
-    accept(decoded, w, h);
-}
-
-AtlasImage::~AtlasImage() {
-    if (pixels != nullptr) stbi_image_free(pixels);
-}
-
-void AtlasImage::accept(unsigned char* decoded, int decodedWidth, int decodedHeight) {
     if (decoded == nullptr) return;
-    if (!acceptableSize(decodedWidth, decodedHeight)) {
+    if (!acceptableSize(w, h)) {
         stbi_image_free(decoded);
         return;
     }
     pixels = decoded;
-    width = decodedWidth;
-    height = decodedHeight;
+    width = w;
+    height = h;
 }

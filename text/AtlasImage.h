@@ -23,5 +23,5 @@ public:
     int height;
 
 private:
-    void accept(unsigned char* decoded, int decodedWidth, int decodedHeight);
+    void decode(const unsigned char* bytes, std::size_t length);
 };
