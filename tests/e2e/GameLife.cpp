@@ -53,7 +53,9 @@ int fail(const char* what) {
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 1;
     if (!glfwInit()) {
-        std::fprintf(stderr, "game_life: no display\n");
+        const char* reason = nullptr;
+        glfwGetError(&reason);
+        std::fprintf(stderr, "game_life: no display (%s)\n", reason != nullptr ? reason : "no reason given");
         return 1;
     }
     applyContextHints();

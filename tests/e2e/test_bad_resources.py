@@ -20,7 +20,6 @@ import random
 import shutil
 import subprocess
 import tempfile
-import threading
 import unittest
 
 import harness
@@ -39,7 +38,6 @@ WINDOW_WIDTH = 800
 WINDOW_HEIGHT = 600
 # Each game renders as fast as it can; a few rasteriser threads each let several run at once.
 GAME_ENV = {"LP_NUM_THREADS": "2"}
-FOCUS = threading.Lock()
 
 SHADER_ERROR = "Shader Error:"
 FONT_ERROR = "Error: Failed to load font.png!"
@@ -274,12 +272,9 @@ def run_case(case, slots, scratch):
             outcome.frames = game.wait_for_output(
                 lambda out: sum(line.isdigit() for line in out.splitlines()) >= FPS_LINES_WANTED)
             outcome.picture = game.grab().pixels if outcome.frames else None
-            # Keys reach the window that has the keyboard focus; the games take turns at it.
-            # Should the focus not be had, stop() still sends Escape to the window itself.
-            with FOCUS:
-                subprocess.run(["xdotool", "windowfocus", "--sync", game.window, "key", "Escape"],
-                               stderr=subprocess.DEVNULL)
-                outcome.status, outcome.out, outcome.err = game.stop()
+            # Escape is sent to this game's own window: a key typed at the focus could reach
+            # another game, which the server (it has no window manager) may focus as it appears.
+            outcome.status, outcome.out, outcome.err = game.stop()
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         outcome.failure = f"{type(error).__name__}: {error}"
     finally:

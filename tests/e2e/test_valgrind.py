@@ -104,8 +104,13 @@ class Valgrind(unittest.TestCase):
             life = {}
 
             def run_life():
-                life["run"] = subprocess.run(memcheck_command(life_xml) + [GAME_LIFE, str(GAMES)], env=env,
-                                             capture_output=True, text=True, timeout=RUN_TIMEOUT)
+                # Once, under load, the driver could not open the display that had just
+                # answered; a second attempt is made only for that, never for a report.
+                for _ in range(2):
+                    life["run"] = subprocess.run(memcheck_command(life_xml) + [GAME_LIFE, str(GAMES)], env=env,
+                                                 capture_output=True, text=True, timeout=RUN_TIMEOUT)
+                    if "game_life: no display" not in life["run"].stderr:
+                        break
 
             driver = threading.Thread(target=run_life)
             driver.start()
