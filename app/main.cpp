@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "app/ContextHints.h"
-#include "app/FpsCounter.h"
+#include "app/FrameLoop.h"
 #include "app/Game.h"
-#include "app/KeyLatches.h"
-#include "game/Direction.h"
+#include "app/GlLoader.h"
 
 namespace {
 
@@ -31,23 +30,6 @@ int fail(const char* what) {
     if (libraryReported) std::fputs("\n", stderr);
     std::fprintf(stderr, "Brevant: %s\n", what);
     return 1;
-}
-
-constexpr int latchedKeys[KeyLatches::Count] = {GLFW_KEY_UP, GLFW_KEY_RIGHT, GLFW_KEY_DOWN, GLFW_KEY_LEFT,
-                                                 GLFW_KEY_SPACE};
-constexpr int turnOf[] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
-
-void handleKeys(GLFWwindow* window, KeyLatches& latches, Game& game) {
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
-    bool down[KeyLatches::Count];
-    for (int k = 0; k < KeyLatches::Count; ++k) down[k] = glfwGetKey(window, latchedKeys[k]) == GLFW_PRESS;
-    latches.apply(down, [&game](KeyLatches::Key key) {
-        if (key == KeyLatches::Space) {
-            game.restart();
-        } else {
-            game.board->queueTurn(turnOf[key]);
-        }
-    });
 }
 
 }  // namespace
@@ -71,8 +53,7 @@ int main() {
         return fail("cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context.");
     }
     glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
+    if (!loadGlEntryPoints()) {
         glfwTerminate();
         return fail("cannot load the OpenGL 3.2 entry points.");
     }
@@ -81,21 +62,10 @@ int main() {
     // A tap that starts and ends between two polls still counts as one press.
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
 
-    double previousTime = glfwGetTime();
+    const double previousTime = glfwGetTime();
     auto game = std::make_unique<Game>();
-    FpsCounter fps = {0.0f, 0, glfwGetTime()};
-    KeyLatches latches;
-
-    while (!glfwWindowShouldClose(window)) {
-        handleKeys(window, latches, *game);
-        glfwPollEvents();
-        const double now = glfwGetTime();
-        game->update(static_cast<float>(now - previousTime));
-        game->render();
-        fps.tick();
-        glfwSwapBuffers(window);
-        previousTime = now;
-    }
+    FrameLoop loop(window, *game, previousTime);
+    while (!glfwWindowShouldClose(window)) loop.runFrame();
 
     game.reset();
     glfwTerminate();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ContextHints.h"
+#include "app/GlLoader.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -121,8 +122,7 @@ bool openWindow(Window& window, double mainStart, Startup& s) {
         return false;
     }
     glfwMakeContextCurrent(window.handle);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
+    if (!loadGlEntryPoints()) return false;
     glGetError();
     glfwSwapInterval(0);
     s.window = wallMs() - mainStart - s.libraryInit;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/ContextHints.h"
+#include "app/GlLoader.h"
 #include "game/Board.h"
 #include "game/Direction.h"
 
@@ -227,8 +228,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
+    if (!loadGlEntryPoints()) {
         glfwTerminate();
         return 1;
     }

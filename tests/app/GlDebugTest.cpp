@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ContextHints.h"
+#include "app/GlLoader.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -103,9 +104,8 @@ bool openDebugContext() {
         return false;
     }
     glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "gl_debug_tests: glewInit failed\n");
+    if (!loadGlEntryPoints()) {
+        std::fprintf(stderr, "gl_debug_tests: the OpenGL entry points did not load\n");
         return false;
     }
     glGetError();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/ContextHints.h"
+#include "app/GlLoader.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
     GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, "Brevant game life", nullptr, nullptr);
     if (window == nullptr) return fail("no OpenGL 3.2 core context");
     glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return fail("glewInit failed");
+    if (!loadGlEntryPoints()) return fail("the OpenGL entry points did not load");
     glGetError();
     glfwSwapInterval(0);
 

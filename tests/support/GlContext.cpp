@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/ContextHints.h"
+#include "app/GlLoader.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ public:
             std::exit(1);
         }
         glfwMakeContextCurrent(shared);
-        glewExperimental = GL_TRUE;
-        if (glewInit() != GLEW_OK) {
-            std::fprintf(stderr, "tests: glewInit failed\n");
+        if (!loadGlEntryPoints()) {
+            std::fprintf(stderr, "tests: the OpenGL entry points did not load\n");
             std::exit(1);
         }
         glGetError();

@@ -1,0 +1,29 @@
+// One iteration of the frame loop, written once for the desktop's blocking loop and for a
+// browser's per-frame callback: keys, events, update, render, frame rate, swap.
+#pragma once
+
+#include "app/FpsCounter.h"
+#include "app/KeyLatches.h"
+
+struct GLFWwindow;
+class Game;
+
+class FrameLoop {
+public:
+    // startTime is the timer read before the game was built, so that the first frame's
+    // time step spans its construction; the frame counter starts now.
+    FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime);
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    void runFrame();
+
+private:
+    void handleKeys();
+
+    GLFWwindow* window;
+    Game& game;
+    double previousTime;
+    FpsCounter fps;
+    KeyLatches latches;
+};
