@@ -6,6 +6,9 @@ set -euo pipefail
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
 test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
   fonts-dejavu-core libfreetype-dev python3 desktop-file-utils)
+# The Wayland test: a headless compositor drawing with EGL on Mesa, and what Debian's Wayland
+# build of GLFW needs at run time; that library itself is only unpacked, never installed.
+test_packages+=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0 libwayland-egl1 libxkbcommon0)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
