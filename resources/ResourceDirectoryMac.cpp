@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "resources/Resources.h"
@@ -34,10 +35,14 @@ std::string bundleResources() {
     return found ? std::string(path) : std::string();
 }
 
+// The directory of the executable itself: the path it was started by may be a link to it
+// (as a Homebrew-style bin/ holds), and its files lie beside the real file.
 std::string executableDirectory() {
+    char started[PATH_MAX];
+    std::uint32_t size = sizeof started;
+    if (_NSGetExecutablePath(started, &size) != 0) return std::string();
     char path[PATH_MAX];
-    std::uint32_t size = sizeof path;
-    if (_NSGetExecutablePath(path, &size) != 0) return std::string();
+    if (realpath(started, path) == nullptr) return std::string();
     char* slash = std::strrchr(path, '/');
     if (slash == nullptr) return std::string();
     *slash = '\0';
@@ -49,7 +54,9 @@ std::string executableDirectory() {
 std::string resourceDirectory() {
     const std::string resources = bundleResources();
     if (!resources.empty()) return resources + "/";
-    const std::string beside = executableDirectory() + buildTreeAssets;
+    const std::string home = executableDirectory();
+    if (home.empty()) return std::string();
+    const std::string beside = home + buildTreeAssets;
     if (isDirectory(beside)) return beside + "/";
     return std::string();
 }
