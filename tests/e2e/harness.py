@@ -42,8 +42,7 @@ def make_resource_copy(directory):
 
 
 class Game:
-    """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr).
-    env holds variables to set over the test's own; None as a value removes one."""
+    """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr)."""
 
     def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True):
         self.scratch = tempfile.mkdtemp(prefix="brevant-e2e-")
@@ -53,7 +52,6 @@ class Game:
         if os.environ.get("BREVANT_GAME_PRELOAD"):
             run_env["LD_PRELOAD"] = os.environ["BREVANT_GAME_PRELOAD"]
         run_env.update(env or {})
-        run_env = {name: value for name, value in run_env.items() if value is not None}
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([executable], stdout=out, stderr=err, env=run_env,
                                             cwd=cwd or self.scratch)

@@ -118,15 +118,13 @@ class Weston:
         raise RuntimeError("weston did not start listening: " + self.log())
 
     def client_variables(self):
-        """What a Wayland client of this compositor needs set over the test's environment;
-        DISPLAY is None, to be removed, so that nothing can fall back to an X server."""
-        return {"DISPLAY": None, "XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.socket}
+        """What a Wayland client of this compositor needs set over the test's environment.
+        DISPLAY is emptied, so that any attempt to reach an X server fails."""
+        return {"DISPLAY": "", "XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.socket}
 
     def client_env(self):
         """The whole environment for a Wayland client run by subprocess."""
-        env = dict(os.environ)
-        env.update(self.client_variables())
-        return {name: value for name, value in env.items() if value is not None}
+        return dict(os.environ, **self.client_variables())
 
     def screenshot(self):
         """The whole output as (width, height, channels, pixels), top row first."""
