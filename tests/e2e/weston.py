@@ -2,6 +2,7 @@
 renderer) and Debian's Wayland build of GLFW unpacked beside the build, never installed, so
 that the game and its tests can run on Wayland with no X server at all."""
 
+import ctypes
 import glob
 import os
 import shutil
@@ -17,6 +18,7 @@ START_TIMEOUT = 30.0
 STOP_TIMEOUT = 30.0
 SCREENSHOT_TIMEOUT = 30.0
 LOG_LINES = 15
+PR_SET_PDEATHSIG = 1
 WIDTH = 800
 HEIGHT = 600
 GLFW_PACKAGE = "libglfw3-wayland"
@@ -74,6 +76,12 @@ def session_processes(session):
     return pids
 
 
+def end_with_parent():
+    """Run in the compositor's child before it starts: should the test itself be killed (a
+    timeout), the compositor, which is outside the test's process group, is ended too."""
+    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class Weston:
     """A headless weston on its own runtime directory and socket, in a session of its own
     so that every process it starts (the shell's helper clients) can be found and none is
@@ -98,7 +106,7 @@ class Weston:
              "--debug",
              f"--log={self.log_path}"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=end_with_parent)
         self.session = self.process.pid
         try:
             self._wait_until_listening()
