@@ -25,8 +25,7 @@ GLFW_PACKAGE = "libglfw3-wayland"
 GLFW_CACHE = os.path.join(harness.BUILD_DIR, "glfw-wayland")
 
 # No panel, so the work area is the whole output; a window as large as the output is then
-# placed at its top left, and the output's pixels are the window's. The screenshot
-# protocol is only offered with --debug.
+# placed at its top left, and the output's pixels are the window's.
 CONFIG = """[shell]
 panel-position=none
 locking=false
@@ -100,10 +99,11 @@ class Weston:
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        # --use-gl: compose with GL, as desktop compositors do (by default the headless output
+        # is not drawn at all); --debug, as the screenshot protocol is only offered with it.
         self.process = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-gl", f"--width={WIDTH}", f"--height={HEIGHT}",
-             f"--socket={self.socket}", f"--config={config_path}", "--idle-time=0",
-             "--debug",
+             f"--socket={self.socket}", f"--config={config_path}", "--idle-time=0", "--debug",
              f"--log={self.log_path}"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True, preexec_fn=end_with_parent)
@@ -111,7 +111,7 @@ class Weston:
         try:
             self._wait_until_listening()
         except BaseException:
-            self.stop()
+            self.__exit__()
             raise
 
     def _wait_until_listening(self):
