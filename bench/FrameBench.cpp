@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ContextHints.h"
-#include "app/GlLoader.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
@@ -24,6 +22,7 @@
 #include "render/ShaderProgram.h"
 #include "resources/Resources.h"
 #include "text/AtlasImage.h"
+#include "tests/support/GlWindow.h"
 #include "text/TextRenderer.h"
 
 namespace {
@@ -115,15 +114,15 @@ struct Window {
 bool openWindow(Window& window, double mainStart, Startup& s) {
     if (!glfwInit()) return false;
     s.libraryInit = wallMs() - mainStart;
-    applyContextHints();
-    window.handle = glfwCreateWindow(windowWidth, windowHeight, "Brevant benchmark", nullptr, nullptr);
+    testgl::WindowOptions options;
+    options.width = windowWidth;
+    options.height = windowHeight;
+    options.visible = true;
+    window.handle = testgl::openWindow("frame benchmark", "Brevant benchmark", options);
     if (window.handle == nullptr) {
         glfwTerminate();
         return false;
     }
-    glfwMakeContextCurrent(window.handle);
-    if (!loadGlEntryPoints()) return false;
-    glGetError();
     glfwSwapInterval(0);
     s.window = wallMs() - mainStart - s.libraryInit;
     return true;
@@ -209,6 +208,7 @@ std::unique_ptr<ShaderProgram> boardLikeProgram(const Board& board, const char* 
     glBindAttribLocation(program->id, static_cast<GLuint>(glGetAttribLocation(reference, "normal")), "normal");
     glBindFragDataLocation(program->id, 0, "outColor");
     glLinkProgram(program->id);
+    program->reportLinkFailure();
     return program;
 }
 

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ContextHints.h"
-#include "app/GlLoader.h"
+#include "tests/support/GlWindow.h"
 #include "game/Board.h"
 #include "game/Direction.h"
 
@@ -215,24 +214,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rules benchmark: the ring round the edge is not one closed path\n");
         return 1;
     }
-    if (!glfwInit()) {
-        std::fprintf(stderr, "rules benchmark: no display for the OpenGL context (DISPLAY?)\n");
-        return 1;
-    }
-    applyContextHints();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(gridWidth, gridHeight, "Brevant rules benchmark", nullptr, nullptr);
-    if (window == nullptr) {
-        glfwTerminate();
-        std::fprintf(stderr, "rules benchmark: no OpenGL 3.2 core context\n");
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    if (!loadGlEntryPoints()) {
+    testgl::WindowOptions options;
+    options.width = gridWidth;
+    options.height = gridHeight;
+    if (testgl::openWindow("rules benchmark", "Brevant rules benchmark", options) == nullptr) {
         glfwTerminate();
         return 1;
     }
-    glGetError();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -75,6 +75,7 @@ BoardRenderer::BoardRenderer() {
     program = std::make_unique<ShaderProgram>("default.vert", "default.frag");
     glBindFragDataLocation(program->id, 0, "outColor");
     glLinkProgram(program->id);
+    program->reportLinkFailure();
 
     pointFloatAttribute(program->id, "position", 3, vertexStride, 0);
     pointFloatAttribute(program->id, "normal", 3, vertexStride, normalOffset);

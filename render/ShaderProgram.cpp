@@ -1,4 +1,4 @@
-// Compiles both stages of a program and reports compile errors on standard output.
+// Compiles both stages of a program, and reports compile and link errors on standard output.
 #include "render/ShaderProgram.h"
 
 #include <iostream>
@@ -9,6 +9,13 @@
 namespace {
 
 constexpr GLsizei infoLogSize = 512;
+
+// "Shader Error:" on a line of its own, then the driver's log indented by two spaces, with
+// nothing added after it.
+void writeReport(const char* log) {
+    std::cout << "Shader Error:" << std::endl;
+    std::cout << "  " << log;
+}
 
 // Compiles one stage. A file that cannot be read compiles as an empty source, so the
 // failure is still reported and OpenGL never sees a null pointer.
@@ -25,8 +32,7 @@ GLuint compileStage(GLenum type, const std::string& file) {
     if (status != GL_TRUE) {
         char log[infoLogSize] = {};
         glGetShaderInfoLog(shader, infoLogSize, nullptr, log);
-        std::cout << "Shader Error:" << std::endl;
-        std::cout << "  " << log;
+        writeReport(log);
     }
     return shader;
 }
@@ -46,3 +52,12 @@ ShaderProgram::ShaderProgram(const std::string& vertexFile, const std::string& f
 }
 
 ShaderProgram::~ShaderProgram() { glDeleteProgram(id); }
+
+void ShaderProgram::reportLinkFailure() const {
+    GLint status = GL_FALSE;
+    glGetProgramiv(id, GL_LINK_STATUS, &status);
+    if (status == GL_TRUE) return;
+    char log[infoLogSize] = {};
+    glGetProgramInfoLog(id, infoLogSize, nullptr, log);
+    writeReport(log);
+}

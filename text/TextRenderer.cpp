@@ -69,6 +69,7 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
 
     textProgram = std::make_unique<ShaderProgram>("textRender.vert", "textRender.frag");
     glLinkProgram(textProgram->id);
+    textProgram->reportLinkFailure();
     pointFloatAttribute(textProgram->id, "position", 2, glyphStride, 0);
     pointFloatAttribute(textProgram->id, "texcoord", 2, glyphStride, texcoordOffset);
 }

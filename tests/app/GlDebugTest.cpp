@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ContextHints.h"
-#include "app/GlLoader.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
+#include "tests/support/GlWindow.h"
 
 namespace {
 
@@ -91,24 +90,12 @@ TEST(GlDebug, NoErrorThroughAWholeLife) {
 }
 
 bool openDebugContext() {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "gl_debug_tests: no display for the OpenGL context\n");
-        return false;
-    }
-    applyContextHints();
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(windowWidth, windowHeight, "Brevant debug tests", nullptr, nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "gl_debug_tests: no OpenGL 3.2 core debug context\n");
-        return false;
-    }
-    glfwMakeContextCurrent(window);
-    if (!loadGlEntryPoints()) {
-        std::fprintf(stderr, "gl_debug_tests: the OpenGL entry points did not load\n");
-        return false;
-    }
-    glGetError();
+    testgl::WindowOptions options;
+    options.width = windowWidth;
+    options.height = windowHeight;
+    options.debugContext = true;
+    window = testgl::openWindow("gl_debug_tests", "Brevant debug tests", options);
+    if (window == nullptr) return false;
     if (glDebugMessageCallback == nullptr) {
         std::fprintf(stderr, "gl_debug_tests: the driver has no debug output (KHR_debug)\n");
         return false;

@@ -1,23 +1,27 @@
 // A window whose framebuffer is larger than the game's 800 by 600 picture, as on a scaled
 // desktop: a frame of the Game must fill all of it, scene and text scaled, nothing left
-// unrendered. The frame is compared with the same frame drawn at 800 by 600.
+// unrendered, and the enlarged scene must be smooth, not blocky. The frame is compared with
+// the same frame drawn at 800 by 600.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <vector>
 
-#include "app/ContextHints.h"
 #include "app/Game.h"
+#include "tests/support/LinearSampling.h"
 #include "tests/support/GlContext.h"
+#include "tests/support/GlWindow.h"
+#include "tests/support/HudLayout.h"
+#include "tests/support/PixelImage.h"
 
 namespace {
 
 constexpr int scale = 2;
-constexpr int smallWidth = 800;
-constexpr int smallHeight = 600;
+constexpr int smallWidth = PixelImage::windowWidth;
+constexpr int smallHeight = PixelImage::windowHeight;
 constexpr int bigWidth = smallWidth * scale;
 constexpr int bigHeight = smallHeight * scale;
 
@@ -25,84 +29,57 @@ constexpr int bigHeight = smallHeight * scale;
 constexpr unsigned foodSeed = 12345;
 // A colour the game never draws: any pixel still holding it was not rendered.
 constexpr unsigned char unrendered[3] = {255, 0, 255};
-// The start prompt's colour, (0.75, 0.75, 0.75), and where it stands at 800 by 600.
+// The start prompt's colour, (0.75, 0.75, 0.75), and the box it stands in at 800 by 600.
 constexpr unsigned char promptColour[3] = {191, 191, 191};
 constexpr int promptTolerance = 12;
-constexpr int promptLeft = 200;
-constexpr int promptTop = 305;
-constexpr int promptRight = 600;
-constexpr int promptBottom = 335;
+constexpr int promptHalfWidth = 200;
+constexpr int promptMargin = 5;
 // Mean difference per channel between the big frame, averaged over each 2 by 2 block, and
 // the small frame: the stretched image differs only by filtering and by text edges.
 constexpr double sameSceneDifference = 6.0;
-
-// A window's back buffer read as RGB rows from the top.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* at(int x, int y) const {
-        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
-    }
-    bool holds(int x, int y, const unsigned char (&colour)[3], int tolerance) const {
-        const unsigned char* p = at(x, y);
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(p[c] - colour[c]) > tolerance) return false;
-        }
-        return true;
-    }
-};
+// Rows near the text are left out of the smoothness check: the text is drawn at the big
+// size, not enlarged.
+constexpr int textMargin = 10;
+// How far, in 8-bit levels, a pixel of the enlarged scene may lie from the smooth (linear)
+// enlargement of the small frame: rounding only.
+constexpr int smoothTolerance = 3;
 
 // Fills the current context's window with the unrendered colour, draws one frame of a new
 // Game on the board the seed gives, and reads the frame back.
-Frame renderGameFrame(GLFWwindow* window) {
-    Frame frame;
-    glfwGetFramebufferSize(window, &frame.width, &frame.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, frame.width, frame.height);
-    glClearColor(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
+PixelImage renderGameFrame(GLFWwindow* window) {
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    PixelImage::clearWindow(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, width, height);
     std::srand(foodSeed);
     Game game;
     game.render();
     glFinish();
-
-    frame.rgb.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 3);
-    std::vector<unsigned char> bottomUp(frame.rgb.size());
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t row = static_cast<std::size_t>(frame.width) * 3;
-    for (int y = 0; y < frame.height; ++y) {
-        std::copy_n(&bottomUp[static_cast<std::size_t>(frame.height - 1 - y) * row], row,
-                    &frame.rgb[static_cast<std::size_t>(y) * row]);
-    }
-    return frame;
+    return PixelImage::window(width, height);
 }
 
-int countUnrendered(const Frame& frame) {
+int countUnrendered(const PixelImage& frame) {
     int n = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) n += frame.holds(x, y, unrendered, 0);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) n += frame.holds(x, y, unrendered, 0);
     }
     return n;
 }
 
-int countPrompt(const Frame& frame, int factor) {
+int countPrompt(const PixelImage& frame, int factor) {
+    const hud::Rows rows = hud::rowsOf(hud::start, promptMargin);
+    const int left = static_cast<int>(hud::start.x) - promptHalfWidth;
+    const int right = static_cast<int>(hud::start.x) + promptHalfWidth;
     int n = 0;
-    for (int y = promptTop * factor; y < promptBottom * factor; ++y) {
-        for (int x = promptLeft * factor; x < promptRight * factor; ++x) {
-            n += frame.holds(x, y, promptColour, promptTolerance);
-        }
+    for (int y = rows.first * factor; y < rows.end * factor; ++y) {
+        for (int x = left * factor; x < right * factor; ++x) n += frame.holds(x, y, promptColour, promptTolerance);
     }
     return n;
 }
 
 // Mean per-channel difference between the small frame and the big one shrunk back, over
 // the small frame's pixels (x0..x1, y0..y1).
-double difference(const Frame& small, const Frame& big, int x0, int y0, int x1, int y1) {
+double difference(const PixelImage& small, const PixelImage& big, int x0, int y0, int x1, int y1) {
     double total = 0.0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -118,14 +95,26 @@ double difference(const Frame& small, const Frame& big, int x0, int y0, int x1, 
     return total / (3.0 * (x1 - x0) * (y1 - y0));
 }
 
+bool nearText(int smallRow) {
+    for (const hud::Line* line : {&hud::title, &hud::start}) {
+        const hud::Rows rows = hud::rowsOf(*line, textMargin);
+        if (smallRow >= rows.first && smallRow < rows.end) return true;
+    }
+    return false;
+}
+
 class LargeFramebuffer : public ::testing::Test {
 protected:
     void SetUp() override {
-        glfwDefaultWindowHints();
-        applyContextHints();
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        big = glfwCreateWindow(bigWidth, bigHeight, "Brevant viewport test", nullptr, nullptr);
+        testgl::WindowOptions options;
+        options.width = bigWidth;
+        options.height = bigHeight;
+        big = testgl::openWindow("viewport test", "Brevant viewport test", options);
         ASSERT_NE(big, nullptr);
+        glfwMakeContextCurrent(testgl::window());
+        small = renderGameFrame(testgl::window());
+        glfwMakeContextCurrent(big);
+        large = renderGameFrame(big);
     }
     void TearDown() override {
         glfwMakeContextCurrent(testgl::window());
@@ -133,18 +122,15 @@ protected:
     }
 
     GLFWwindow* big = nullptr;
+    PixelImage small{0, 0};
+    PixelImage large{0, 0};
 };
 
 TEST_F(LargeFramebuffer, ShowsTheWholeFrameScaledToTheWindow) {
-    glfwMakeContextCurrent(testgl::window());
-    const Frame small = renderGameFrame(testgl::window());
-    ASSERT_EQ(small.width, smallWidth);
-    ASSERT_EQ(small.height, smallHeight);
-
-    glfwMakeContextCurrent(big);
-    const Frame large = renderGameFrame(big);
-    ASSERT_EQ(large.width, bigWidth);
-    ASSERT_EQ(large.height, bigHeight);
+    ASSERT_EQ(small.width(), smallWidth);
+    ASSERT_EQ(small.height(), smallHeight);
+    ASSERT_EQ(large.width(), bigWidth);
+    ASSERT_EQ(large.height(), bigHeight);
 
     EXPECT_EQ(countUnrendered(small), 0);
     EXPECT_EQ(countUnrendered(large), 0) << "parts of the larger window were not drawn";
@@ -173,6 +159,30 @@ TEST_F(LargeFramebuffer, ShowsTheWholeFrameScaledToTheWindow) {
     const int smallPrompt = countPrompt(small, 1);
     ASSERT_GT(smallPrompt, 100);
     EXPECT_GT(countPrompt(large, scale), 3 * smallPrompt);
+}
+
+TEST_F(LargeFramebuffer, TheEnlargedSceneIsSmoothNotBlocky) {
+    // Away from the text the small frame is the offscreen image itself; the big window
+    // must show it enlarged with the offscreen image's linear filtering, as the eye expects
+    // of a scaled picture, not as blocks of repeated pixels.
+    int rough = 0;
+    int worst = 0;
+    int checked = 0;
+    for (int y = 0; y < bigHeight; ++y) {
+        if (nearText(y / scale)) continue;
+        for (int x = 0; x < bigWidth; ++x) {
+            const Rgbf smooth = sampleLinear(small, (x + 0.5) / scale, (y + 0.5) / scale);
+            const unsigned char* shown = large.at(x, y);
+            int off = 0;
+            for (int c = 0; c < 3; ++c) off = std::max(off, static_cast<int>(std::lround(std::abs(shown[c] - smooth[c]))));
+            worst = std::max(worst, off);
+            rough += off > smoothTolerance ? 1 : 0;
+            ++checked;
+        }
+    }
+    ASSERT_GT(checked, bigWidth * bigHeight / 2);
+    EXPECT_EQ(rough, 0) << "pixels of " << checked << " off the smooth enlargement by more than " << smoothTolerance
+                        << " levels; the worst by " << worst;
 }
 
 }  // namespace

@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ContextHints.h"
-#include "app/GlLoader.h"
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
+#include "tests/support/GlWindow.h"
 
 namespace {
 
@@ -53,19 +52,14 @@ int fail(const char* what) {
 
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 1;
-    if (!glfwInit()) {
-        const char* reason = nullptr;
-        glfwGetError(&reason);
-        std::fprintf(stderr, "game_life: no display (%s)\n", reason != nullptr ? reason : "no reason given");
+    testgl::WindowOptions options;
+    options.width = windowWidth;
+    options.height = windowHeight;
+    GLFWwindow* window = testgl::openWindow("game_life", "Brevant game life", options);
+    if (window == nullptr) {
+        glfwTerminate();
         return 1;
     }
-    applyContextHints();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, "Brevant game life", nullptr, nullptr);
-    if (window == nullptr) return fail("no OpenGL 3.2 core context");
-    glfwMakeContextCurrent(window);
-    if (!loadGlEntryPoints()) return fail("the OpenGL entry points did not load");
-    glGetError();
     glfwSwapInterval(0);
 
     auto game = std::make_unique<Game>();

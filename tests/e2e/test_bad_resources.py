@@ -173,10 +173,14 @@ class Case:
         self.same_picture = same_picture
 
 
+# A shader that does not compile is reported, and so is the program's link that then fails.
+COMPILE_AND_LINK = 2
+
+
 def cases():
     table = []
     for name in SHADERS + ["font.png", "font.csv"]:
-        expected = {"shader_errors": int(name in SHADERS), "font_errors": int(name == "font.png"),
+        expected = {"shader_errors": COMPILE_AND_LINK * (name in SHADERS), "font_errors": int(name == "font.png"),
                     "same_picture": name in BLUR_SHADERS}
         table += [
             Case(f"{name} missing", remove(name), **expected),
@@ -186,7 +190,7 @@ def cases():
     # A folder, a named pipe (opening it waits for a writer), an endless device, a giant
     # file and one that cannot be read, each in the place of a shader and both font files.
     for name in ["default.frag", "font.png", "font.csv"]:
-        expected = {"shader_errors": int(name in SHADERS), "font_errors": int(name == "font.png")}
+        expected = {"shader_errors": COMPILE_AND_LINK * (name in SHADERS), "font_errors": int(name == "font.png")}
         table += [
             Case(f"{name} a directory", replace_with(name, os.mkdir), **expected),
             Case(f"{name} a named pipe", replace_with(name, os.mkfifo), **expected),
@@ -212,11 +216,14 @@ def cases():
         Case("font.csv huge numbers", write("font.csv", huge_widths)),
         Case("font.csv binary bytes", write("font.csv", binary_widths)),
         Case("font.csv no line breaks", write("font.csv", unbroken_widths)),
-        Case("default.frag does not compile", edit("default.frag", not_compiling), shader_errors=1),
-        Case("textRender.vert does not compile", edit("textRender.vert", not_compiling), shader_errors=1),
-        Case("default.frag does not link", edit("default.frag", not_linking)),
-        Case("2d.frag does not link", edit("2d.frag", not_linking)),
-        Case("2dBlur.frag does not link", edit("2dBlur.frag", not_linking), same_picture=True),
+        Case("default.frag does not compile", edit("default.frag", not_compiling), shader_errors=COMPILE_AND_LINK),
+        Case("textRender.vert does not compile", edit("textRender.vert", not_compiling),
+             shader_errors=COMPILE_AND_LINK),
+        # Each owner reports its own program's failed link.
+        Case("default.frag does not link", edit("default.frag", not_linking), shader_errors=1),
+        Case("2d.frag does not link", edit("2d.frag", not_linking), shader_errors=1),
+        Case("2dBlur.frag does not link", edit("2dBlur.frag", not_linking), shader_errors=1, same_picture=True),
+        Case("textRender.frag does not link", edit("textRender.frag", not_linking), shader_errors=1),
     ]
     return table
 

@@ -75,12 +75,13 @@ class Startup(unittest.TestCase):
                 self.assertTrue(game.wait_for_output(lambda out: lines(out) and lines(out)[-1].isdigit()),
                                 "no frame-rate line after the messages")
                 out = self.assert_clean_exit(game)
-        # Every shader compiles as an empty source and reports; the font is reported once,
-        # after the two post-processing programs and before the text and board programs.
+        # Every shader compiles as an empty source and reports, and each program's link then
+        # fails and reports: three reports per program. The font is reported once, after the
+        # two post-processing programs and before the text and board programs.
         before, font, after = out.partition(FONT_MESSAGE + "\n")
         self.assertEqual(font, FONT_MESSAGE + "\n", out)
-        self.assertEqual(before.count(REPORT), 4, out)
-        self.assertEqual(after.count(REPORT), 4, out)
+        self.assertEqual(before.count(REPORT), 6, out)
+        self.assertEqual(after.count(REPORT), 6, out)
         self.assertTrue(before.startswith(REPORT), out)
         for line in lines(after):
             self.assertTrue(line == "Shader Error:" or line.startswith("  ") or line.isdigit(), line)

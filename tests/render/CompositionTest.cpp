@@ -11,58 +11,29 @@
 
 #include "app/Game.h"
 #include "game/Direction.h"
+#include "tests/render/ReferenceBlur.h"
+#include "tests/support/HudLayout.h"
+#include "tests/support/PixelImage.h"
 
 namespace {
 
-constexpr int imageWidth = 800;
-constexpr int imageHeight = 600;
+constexpr int imageWidth = PixelImage::windowWidth;
+constexpr int imageHeight = PixelImage::windowHeight;
 constexpr int clearLevel = 26;  // 0.1 as an 8-bit channel
 constexpr int blockSize = 16;   // side of the squares whose means stand for the picture
+constexpr int textMargin = 10;  // rows beside a heads-up line that its glyphs may touch
+// How far, in 8-bit levels, the game-over picture may lie from the blur worked out on the
+// CPU: rounding in the filter and the 8-bit target only.
+constexpr int blurTolerance = 3;
 
-// Rows counted from the top of the image, first included, last excluded.
-struct Rows {
-    int first;
-    int end;
-};
+using Rows = hud::Rows;
 // Where the heads-up text may be drawn: title and score; the start prompt; the two
 // game-over lines.
-constexpr Rows topLine = {0, 80};
-constexpr Rows startLine = {300, 340};
-constexpr Rows gameOverLines = {265, 380};
+const Rows topLine = hud::rowsOf(hud::title, textMargin);
+const Rows startLine = hud::rowsOf(hud::start, textMargin);
+const Rows gameOverLines = {hud::rowsOf(hud::gameOver, textMargin).first, hud::rowsOf(hud::restart, textMargin).end};
 
-struct Image {
-    std::vector<unsigned char> rgba;
-
-    // Channel c of the pixel in column x, row yTop from the top.
-    int at(int x, int yTop, int c) const {
-        return rgba[(static_cast<std::size_t>(imageHeight - 1 - yTop) * imageWidth + static_cast<std::size_t>(x)) * 4 +
-                    static_cast<std::size_t>(c)];
-    }
-};
-
-Image readBound() {
-    Image image;
-    image.rgba.assign(static_cast<std::size_t>(imageWidth) * imageHeight * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, imageWidth, imageHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    return image;
-}
-
-// The window's back buffer, which the frame has drawn and nothing has swapped yet.
-Image readWindow() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    return readBound();
-}
-
-// The offscreen colour texture, through the game's own framebuffer.
-Image readOffscreen(const Game& game) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, game.framebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    Image image = readBound();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return image;
-}
+int channel(const PixelImage& image, int x, int yTop, int c) { return image.at(x, yTop)[c]; }
 
 bool excluded(int yTop, const std::vector<Rows>& text) {
     return std::any_of(text.begin(), text.end(), [&](const Rows& r) { return yTop >= r.first && yTop < r.end; });
@@ -70,15 +41,15 @@ bool excluded(int yTop, const std::vector<Rows>& text) {
 
 // Sum of squared differences between neighbouring pixels, over rows free of text: large for
 // sharp edges and fine detail, small for a smooth picture.
-double edgeEnergy(const Image& image, const std::vector<Rows>& text) {
+double edgeEnergy(const PixelImage& image, const std::vector<Rows>& text) {
     double sum = 0;
     for (int y = 0; y + 1 < imageHeight; ++y) {
         if (excluded(y, text) || excluded(y + 1, text)) continue;
         for (int x = 0; x + 1 < imageWidth; ++x) {
             for (int c = 0; c < 3; ++c) {
-                const double here = image.at(x, y, c);
-                const double right = image.at(x + 1, y, c) - here;
-                const double below = image.at(x, y + 1, c) - here;
+                const double here = channel(image, x, y, c);
+                const double right = channel(image, x + 1, y, c) - here;
+                const double below = channel(image, x, y + 1, c) - here;
                 sum += right * right + below * below;
             }
         }
@@ -92,7 +63,7 @@ struct BlockDifference {
 };
 
 // How far the means of 16 by 16 squares lie apart in two images: the coarse picture.
-BlockDifference blockDifference(const Image& a, const Image& b, const std::vector<Rows>& text) {
+BlockDifference blockDifference(const PixelImage& a, const PixelImage& b, const std::vector<Rows>& text) {
     BlockDifference d;
     int blocks = 0;
     for (int by = 0; by + blockSize <= imageHeight; by += blockSize) {
@@ -103,8 +74,8 @@ BlockDifference blockDifference(const Image& a, const Image& b, const std::vecto
                 double sb = 0;
                 for (int y = by; y < by + blockSize; ++y) {
                     for (int x = bx; x < bx + blockSize; ++x) {
-                        sa += a.at(x, y, c);
-                        sb += b.at(x, y, c);
+                        sa += channel(a, x, y, c);
+                        sb += channel(b, x, y, c);
                     }
                 }
                 const double diff = std::abs(sa - sb) / (blockSize * blockSize);
@@ -134,27 +105,26 @@ protected:
     // One frame, onto a window back buffer first filled with a colour the game never draws,
     // so that any pixel the quad misses shows.
     void renderFrame() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        PixelImage::clearWindow(1.0f, 0.0f, 1.0f);
         game->render();
-        window = readWindow();
-        offscreen = readOffscreen(*game);
+        window = PixelImage::window();
+        offscreen = PixelImage::framebuffer(game->framebuffer);
     }
 
     int missedPixels() const {
         int missed = 0;
         for (int y = 0; y < imageHeight; ++y) {
             for (int x = 0; x < imageWidth; ++x) {
-                if (window.at(x, y, 0) == 255 && window.at(x, y, 1) == 0 && window.at(x, y, 2) == 255) ++missed;
+                if (window.holds(x, y, unrendered, 0)) ++missed;
             }
         }
         return missed;
     }
 
+    static constexpr unsigned char unrendered[3] = {255, 0, 255};
     std::unique_ptr<Game> game;
-    Image window;
-    Image offscreen;
+    PixelImage window{0, 0};
+    PixelImage offscreen{0, 0};
 };
 
 TEST_F(CompositionTest, RunningGameShowsTheOffscreenImageTexelForTexel) {
@@ -179,7 +149,7 @@ TEST_F(CompositionTest, RunningGameShowsTheOffscreenImageTexelForTexel) {
             if (excluded(y, c.text)) continue;
             for (int x = 0; x < imageWidth; ++x) {
                 for (int ch = 0; ch < 3; ++ch) {
-                    if (window.at(x, y, ch) != offscreen.at(x, y, ch)) ++differing;
+                    if (channel(window, x, y, ch) != channel(offscreen, x, y, ch)) ++differing;
                 }
             }
         }
@@ -204,6 +174,31 @@ TEST_F(CompositionTest, FinishedGameShowsTheSamePictureBlurred) {
     EXPECT_LT(d.largest, 12.0) << "largest difference of a square's mean, in 8-bit levels";
 }
 
+TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImage) {
+    // What the blur should make of this very image, worked out on the CPU from the image
+    // itself: where the two part, the player sees another picture than the blur's, such as
+    // the grid showing through where the filtered reads should have averaged it away.
+    game->board->gameOver = true;
+    renderFrame();
+    const std::vector<Rows> text = {topLine, gameOverLines};
+    int off = 0;
+    int worst = 0;
+    for (int y = 0; y < imageHeight; ++y) {
+        if (excluded(y, text)) continue;
+        for (int x = 0; x < imageWidth; ++x) {
+            const Rgbf expected = referenceBlur(offscreen, x, y);
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double d = std::abs(channel(window, x, y, c) - expected[static_cast<std::size_t>(c)]);
+                difference = std::max(difference, static_cast<int>(std::lround(d)));
+            }
+            worst = std::max(worst, difference);
+            off += difference > blurTolerance ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(off, 0) << "pixels more than " << blurTolerance << " levels from the blur; the worst by " << worst;
+}
+
 TEST_F(CompositionTest, EmptyPartsShowTheClearColourInBothPrograms) {
     // The rows above the text are bare in the scene: the clear colour, also where the blur
     // reaches the image's top edge (the bottom edge of the image is the bright near ring).
@@ -216,7 +211,7 @@ TEST_F(CompositionTest, EmptyPartsShowTheClearColourInBothPrograms) {
         for (int y = 0; y < 12; ++y) {
             for (int x = 0; x < imageWidth; ++x) {
                 for (int c = 0; c < 3; ++c) {
-                    if (std::abs(window.at(x, y, c) - clearLevel) > 1) ++off;
+                    if (std::abs(channel(window, x, y, c) - clearLevel) > 1) ++off;
                 }
             }
         }

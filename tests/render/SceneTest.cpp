@@ -1,19 +1,24 @@
 // The board's 3D scene as pixels and GL state: Board::draw into an 800 by 600 framebuffer of
-// the test's own, read back and compared with where the fixed camera puts each block.
+// the test's own, read back and compared with where the fixed camera puts each block; and
+// the real Game's offscreen image, where depth must order what the player sees.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/Game.h"
 #include "game/Board.h"
 #include "render/BoardRenderer.h"
+#include "tests/support/PixelImage.h"
 
 namespace {
 
@@ -93,6 +98,13 @@ struct Pixel {
     int yTop;  // rows counted from the top of the image
 };
 
+// Outside the image reads as no colour at all.
+Rgb colourAt(const PixelImage& image, int x, int yTop) {
+    if (!image.inside(x, yTop)) return {-1, -1, -1};
+    const unsigned char* p = image.at(x, yTop);
+    return {p[0], p[1], p[2]};
+}
+
 // Where a world point lands in the 800 by 600 image.
 Pixel project(glm::vec3 world) {
     const glm::vec4 clip = expectedProjection() * expectedView() * glm::vec4(world, 1.0f);
@@ -111,6 +123,48 @@ constexpr float foodTop = 1.75f;
 glm::vec3 onCell(CellPos c, float height) {
     return {static_cast<float>(c.x) + 0.5f, height, static_cast<float>(c.y) + 0.5f};
 }
+
+// The food pillar as the player should see it: 0.45 by 0.45 about the cell's centre, from
+// an eighth of a unit below the floor to 1.75 above it.
+constexpr float foodHalfWidth = 0.225f;
+constexpr float foodBottom = -0.125f;
+// How far the pixels of a shape may reach beyond its edges, in world units: well under a
+// pixel at the board's distance.
+constexpr float edgeSlack = 0.04f;
+
+struct Box {
+    glm::vec3 low;
+    glm::vec3 high;
+};
+
+Box foodPillar(CellPos food, float grow) {
+    const glm::vec3 centre = onCell(food, 0.0f);
+    return {{centre.x - foodHalfWidth - grow, foodBottom - grow, centre.z - foodHalfWidth - grow},
+            {centre.x + foodHalfWidth + grow, foodTop + grow, centre.z + foodHalfWidth + grow}};
+}
+
+// Whether the line of sight through the centre of pixel (x, yTop) meets the box.
+bool seesBox(int x, int yTop, const Box& box) {
+    static const glm::mat4 unproject = glm::inverse(expectedProjection() * expectedView());
+    const float nx = (static_cast<float>(x) + 0.5f) / imageWidth * 2 - 1;
+    const float ny = 1 - (static_cast<float>(yTop) + 0.5f) / imageHeight * 2;
+    const glm::vec4 nearPoint = unproject * glm::vec4(nx, ny, -1, 1);
+    const glm::vec4 farPoint = unproject * glm::vec4(nx, ny, 1, 1);
+    const glm::vec3 from = glm::vec3(nearPoint) / nearPoint.w;
+    const glm::vec3 along = glm::vec3(farPoint) / farPoint.w - from;
+    float enter = 0;
+    float leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float a = (box.low[axis] - from[axis]) / along[axis];
+        const float b = (box.high[axis] - from[axis]) / along[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave;
+}
+
+// Brightness of a pixel, the sum of its channels.
+int brightness(const Rgb& c) { return c.r + c.g + c.b; }
 
 // An 800 by 600 colour and depth target, bound for the fixture's lifetime.
 class SceneTest : public ::testing::Test {
@@ -158,18 +212,9 @@ protected:
         read();
     }
 
-    void read() {
-        pixels.assign(static_cast<std::size_t>(imageWidth) * imageHeight * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, imageWidth, imageHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
+    void read() { pixels = PixelImage::framebuffer(framebuffer, imageWidth, imageHeight); }
 
-    // Outside the image reads as no colour at all.
-    Rgb at(int x, int yTop) const {
-        if (x < 0 || x >= imageWidth || yTop < 0 || yTop >= imageHeight) return {-1, -1, -1};
-        const std::size_t i = (static_cast<std::size_t>(imageHeight - 1 - yTop) * imageWidth + static_cast<std::size_t>(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
+    Rgb at(int x, int yTop) const { return colourAt(pixels, x, yTop); }
     Family familyAt(int x, int yTop) const { return classify(at(x, yTop)); }
     static bool inside(Pixel p) { return p.x >= 0 && p.x < imageWidth && p.yTop >= 0 && p.yTop < imageHeight; }
 
@@ -208,7 +253,7 @@ protected:
     GLuint colorBuffer = 0;
     GLuint depthBuffer = 0;
     std::unique_ptr<Board> board;
-    std::vector<unsigned char> pixels;
+    PixelImage pixels{0, 0};
 };
 
 TEST_F(SceneTest, FloorEdgesLieWhereTheFixedCameraPutsThem) {
@@ -380,6 +425,87 @@ TEST_F(SceneTest, FoodPillarAndLightFollowTheFood) {
     }
 }
 
+TEST_F(SceneTest, NothingOfTheFoodShowsOutsideItsPillar) {
+    // Open cells, nothing in front of the pillar, near and far, left and right.
+    const CellPos cells[] = {{10, 10}, {21, 9}, {7, 12}, {27, 17}, {2, 2}};
+    for (const CellPos food : cells) {
+        SCOPED_TRACE(::testing::Message() << "food at (" << food.x << ", " << food.y << ")");
+        board->food = food;
+        render();
+        const Box outer = foodPillar(food, edgeSlack);
+        // Below the tile's top the floor stands in front of the pillar.
+        Box inner = foodPillar(food, -edgeSlack);
+        inner.low.y = tileTop + edgeSlack;
+        int stray = 0;
+        int highestStray = imageHeight;
+        int missing = 0;
+        int shown = 0;
+        // Lines of sight are traced only near the pillar; beyond, every food pixel strays.
+        int x0 = imageWidth;
+        int y0 = imageHeight;
+        int x1 = 0;
+        int y1 = 0;
+        const Box around = foodPillar(food, 0.5f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Pixel p = project({corner & 1 ? around.high.x : around.low.x, corner & 2 ? around.high.y : around.low.y,
+                                     corner & 4 ? around.high.z : around.low.z});
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.yTop);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.yTop);
+        }
+        for (int y = 0; y < imageHeight; ++y) {
+            for (int x = 0; x < imageWidth; ++x) {
+                const bool isFood = familyAt(x, y) == Family::Food;
+                shown += isFood ? 1 : 0;
+                const bool near = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                if (!near) {
+                    if (isFood) {
+                        ++stray;
+                        highestStray = std::min(highestStray, y);
+                    }
+                    continue;
+                }
+                if (isFood && !seesBox(x, y, outer)) {
+                    ++stray;
+                    highestStray = std::min(highestStray, y);
+                }
+                if (!isFood && seesBox(x, y, inner)) ++missing;
+            }
+        }
+        EXPECT_GT(shown, 100);
+        const Pixel top = project(onCell(food, foodTop));
+        EXPECT_EQ(stray, 0) << "food pixels outside the 0.45 wide pillar reaching 1.75 high; the highest in row "
+                            << highestStray << ", the pillar's top is about row " << top.yTop;
+        EXPECT_EQ(missing, 0) << "pixels inside the pillar that do not show the food";
+    }
+}
+
+TEST_F(SceneTest, FloorUnderTheLampIsClearlyBrighterThanFarFromIt) {
+    // The same piece of floor, just beside the food on the camera's side, once with the
+    // food and its lamp right there and once with them at the far side of the board.
+    struct Case {
+        CellPos near;
+        CellPos far;
+    };
+    const Case cases[] = {{{10, 10}, {27, 2}}, {{21, 9}, {2, 17}}, {{7, 12}, {27, 17}}};
+    constexpr double clearlyBrighter = 1.4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "floor beside (" << c.near.x << ", " << c.near.y << ")");
+        const Pixel floor = project({static_cast<float>(c.near.x) + 0.5f, tileTop, static_cast<float>(c.near.y) + 0.9f});
+        board->food = c.near;
+        render();
+        const Rgb lit = at(floor.x, floor.yTop);
+        board->food = c.far;
+        render();
+        const Rgb unlit = at(floor.x, floor.yTop);
+        ASSERT_EQ(classify(lit), Family::Floor) << lit;
+        ASSERT_EQ(classify(unlit), Family::Floor) << unlit;
+        EXPECT_GT(brightness(lit), clearlyBrighter * brightness(unlit))
+            << "under the lamp " << lit << ", far from it " << unlit;
+    }
+}
+
 TEST_F(SceneTest, WonBoardHasNoFoodAndHangsTheLightOverTheHead) {
     board->food = {-1, -1};
     render();
@@ -431,7 +557,7 @@ TEST_F(SceneTest, DrawSetsItsOwnStateAndLeavesItBehind) {
     glCullFace(GL_FRONT);
     board->draw();
     read();
-    const std::vector<unsigned char> fromStrayState = pixels;
+    const PixelImage fromStrayState = pixels;
 
     const BoardRenderer& r = *board->renderer;
     GLint value = 0;
@@ -466,6 +592,102 @@ TEST_F(SceneTest, DrawSetsItsOwnStateAndLeavesItBehind) {
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &strayArray);
     glDeleteBuffers(1, &strayBuffer);
+}
+
+// The offscreen image of the real Game, which is what the window shows: the scene must be
+// seen through its depth, the nearest surface in front, whatever order it was drawn in.
+class GameScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<Game>();
+        game->board->food = {10, 10};
+    }
+    void TearDown() override {
+        game.reset();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    PixelImage render() {
+        game->render();
+        return PixelImage::framebuffer(game->framebuffer, imageWidth, imageHeight);
+    }
+
+    void setSnake(const std::vector<CellPos>& cells) {
+        Board& board = *game->board;
+        for (int k = 0; k < board.width * board.height; ++k) board.snake[k] = -1;
+        for (std::size_t k = 0; k < cells.size(); ++k) board.snake[k] = board.cellIndex(cells[k]);
+    }
+
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(GameScene, WallsStandWholeInFrontOfTheFloor) {
+    const PixelImage image = render();
+    const Board& board = *game->board;
+    // Points on every face of every wall that looks towards the camera (its top, its near
+    // face and the side facing the middle of the board), a little inside the face's edges.
+    // Whatever stands in front of such a point is a wall too, so each must show wall.
+    constexpr float inset = 0.15f;
+    const float steps[] = {inset, 0.5f, 1 - inset};
+    const float heights[] = {2 * inset, 1.0f, wallTop - 2 * inset};
+    constexpr float cameraX = 15;
+    int checked = 0;
+    int broken = 0;
+    std::string where;
+    for (int y = 0; y < board.height; ++y) {
+        for (int x = 0; x < board.width; ++x) {
+            if (board.walls[board.cellIndex({x, y})] != 1) continue;
+            const float left = static_cast<float>(x);
+            const float back = static_cast<float>(y);
+            std::vector<glm::vec3> points;
+            for (float a : steps) {
+                for (float b : steps) points.push_back({left + a, wallTop, back + b});
+                for (float h : heights) {
+                    points.push_back({left + a, h, back + 1});
+                    if (left + 1 < cameraX) points.push_back({left + 1, h, back + a});
+                    if (left > cameraX) points.push_back({left, h, back + a});
+                }
+            }
+            for (const glm::vec3& point : points) {
+                const Pixel p = project(point);
+                if (!image.inside(p.x, p.yTop)) continue;
+                ++checked;
+                const Rgb c = colourAt(image, p.x, p.yTop);
+                if (classify(c) == Family::Wall) continue;
+                if (++broken <= 5) {
+                    where += ::testing::PrintToString(c) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.yTop) +
+                             ") on the wall of cell (" + std::to_string(x) + ", " + std::to_string(y) + "); ";
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(broken, 0) << "of " << checked << " points on the walls' visible faces: " << where;
+}
+
+TEST_F(GameScene, ASnakeBlockBehindAWallIsHiddenWhereTheWallStandsInFrontOfIt) {
+    // The wall of cell (7, 4) with nothing behind it, then with the snake's head just
+    // behind it: the head's block is lower than the wall, so the wall must keep every one
+    // of its pixels, and the head shows only above and beside it.
+    setSnake({{15, 9}});
+    const PixelImage alone = render();
+    setSnake({{7, 3}});
+    const PixelImage behind = render();
+    int wallPixels = 0;
+    int covered = 0;
+    int headShown = 0;
+    for (int y = 0; y < imageHeight; ++y) {
+        for (int x = 0; x < imageWidth; ++x) {
+            const Family now = classify(colourAt(behind, x, y));
+            headShown += now == Family::Head ? 1 : 0;
+            if (classify(colourAt(alone, x, y)) != Family::Wall) continue;
+            ++wallPixels;
+            covered += now == Family::Head ? 1 : 0;
+        }
+    }
+    EXPECT_GT(wallPixels, 10000);
+    EXPECT_GT(headShown, 50) << "the head behind the wall is not seen at all";
+    EXPECT_EQ(covered, 0) << "wall pixels covered by the snake's head standing behind the wall";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Building programs from shader files: the compile-error report on standard output, what
-// the program holds before its owner links it, what deleting it frees, and the shipped
-// post-processing and text sources against what their owners look up.
+// Building programs from shader files: the compile- and link-error reports on standard
+// output, what the program holds before its owner links it, what deleting it frees, and the
+// shipped post-processing and text sources against what their owners look up.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -213,6 +213,57 @@ TEST(ShaderProgram, IsLeftUnlinkedForItsOwner) {
     glLinkProgram(program.id);
     glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
+}
+
+// It compiles, but a program cannot link without a main function in each stage.
+const std::string fragmentWithoutMain =
+    "#version 150 core\n"
+    "out vec4 outColor;\n"
+    "void notMain() { outColor = vec4(1.0); }\n";
+
+TEST(ShaderProgram, AFailedLinkIsReportedWithTheLinkLog) {
+    struct Case {
+        const char* name;
+        const std::string& vertex;
+        const std::string& fragment;
+        int compileReports;
+        bool links;
+    };
+    const Case cases[] = {
+        {"links", goodVertex, goodFragment, 0, true},
+        {"a stage without main", goodVertex, fragmentWithoutMain, 0, false},
+        // A stage that did not compile cannot link either: its report comes after the
+        // compile report, so the output says both what failed and that nothing will draw.
+        {"a stage that does not compile", goodVertex, badFragment, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShaderFile vertexFile("link.vert", c.vertex);
+        const ShaderFile fragmentFile("link.frag", c.fragment);
+        testing::internal::CaptureStdout();
+        const ShaderProgram program(vertexFile.name, fragmentFile.name);
+        const std::string compiled = testing::internal::GetCapturedStdout();
+        glLinkProgram(program.id);
+        testing::internal::CaptureStdout();
+        program.reportLinkFailure();
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(compiled.empty(), c.compileReports == 0) << compiled;
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
+        ASSERT_EQ(linked == GL_TRUE, c.links);
+        if (c.links) {
+            EXPECT_EQ(out, "");
+            continue;
+        }
+        char log[reportBuffer] = {};
+        glGetProgramInfoLog(program.id, reportBuffer, nullptr, log);
+        ASSERT_GT(std::string(log).size(), 0u);
+        EXPECT_EQ(out, "Shader Error:\n  " + std::string(log));
+        // Reporting changes nothing: the program stays as it was, not linked.
+        glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_FALSE);
+    }
 }
 
 TEST(ShaderProgram, DeletingItFreesTheProgramAndBothShaders) {
