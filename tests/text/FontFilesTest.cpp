@@ -12,7 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "tests/text/FontFixture.h"
-#include "tests/text/WindowPixels.h"
+#include "tests/support/PixelImage.h"
 #include "text/AtlasImage.h"
 #include "text/GlyphTable.h"
 #include "text/TextRenderer.h"
@@ -148,13 +148,13 @@ TEST(FontFiles, AnUnusableAtlasPrintsOnceAndDrawsNothing) {
         for (float value : quads) notFinite += std::isfinite(value) ? 0 : 1;
         EXPECT_EQ(notFinite, 0) << c.what;
 
-        WindowPixels::clearWindow();
+        PixelImage::clearWindow();
         text->draw("AB", white, 100, 100, 60);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
-        const WindowPixels frame;
+        const PixelImage frame = PixelImage::window();
         int shown = 0;
-        for (int y = 0; y < WindowPixels::height; ++y) {
-            for (int x = 0; x < WindowPixels::width; ++x) shown += frame.lit(x, y, 0) ? 1 : 0;
+        for (int y = 0; y < PixelImage::windowHeight; ++y) {
+            for (int x = 0; x < PixelImage::windowWidth; ++x) shown += frame.lit(x, y, 0) ? 1 : 0;
         }
         EXPECT_EQ(shown, 0) << c.what << ": pixels drawn from an atlas that did not load";
     }

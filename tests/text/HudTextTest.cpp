@@ -12,26 +12,14 @@
 
 #include "app/Game.h"
 #include "game/Direction.h"
-#include "tests/text/WindowPixels.h"
+#include "tests/support/HudLayout.h"
+#include "tests/support/PixelImage.h"
 #include "text/TextRenderer.h"
 
 namespace {
 
-enum class Align { Left, Centred, Right };
-
-struct HudLine {
-    const char* what;
-    Align align;
-    float x;
-    float y;
-    float size;
-    glm::vec3 color;
-};
-const HudLine title = {"the title", Align::Left, 20, 16, 55, {0.35f, 0.35f, 0.35f}};
-const HudLine score = {"the score", Align::Right, 780, 16, 55, {0.65f, 0.65f, 0.65f}};
-const HudLine gameOver = {"Game Over", Align::Centred, 400, 275, 75, {0.75f, 0.15f, 0.05f}};
-const HudLine restart = {"the restart prompt", Align::Centred, 400, 350, 20, {0.5f, 0.5f, 0.5f}};
-const HudLine start = {"the start prompt", Align::Centred, 400, 310, 20, {0.75f, 0.75f, 0.75f}};
+using hud::Align;
+using HudLine = hud::Line;
 
 constexpr int fullCoverageTolerance = 1;
 constexpr int frameTolerance = 2;
@@ -45,16 +33,16 @@ struct Pixel {
 
 // The pixels that the line covers fully when drawn alone, with their colour.
 std::vector<Pixel> fullyCovered(const TextRenderer& text, const HudLine& line, const std::string& string) {
-    WindowPixels::clearWindow();
+    PixelImage::clearWindow();
     if (line.align == Align::Left) text.draw(string, line.color, line.x, line.y, line.size);
     if (line.align == Align::Centred) text.drawCentered(string, line.color, line.x, line.y, line.size);
     if (line.align == Align::Right) text.drawRightAligned(string, line.color, line.x, line.y, line.size);
-    const WindowPixels alone;
+    const PixelImage alone = PixelImage::window();
     unsigned char ink[3];
     for (int c = 0; c < 3; ++c) ink[c] = static_cast<unsigned char>(line.color[c] * 255.0f + 0.5f);
     std::vector<Pixel> mask;
-    for (int y = 0; y < WindowPixels::height; ++y) {
-        for (int x = 0; x < WindowPixels::width; ++x) {
+    for (int y = 0; y < PixelImage::windowHeight; ++y) {
+        for (int x = 0; x < PixelImage::windowWidth; ++x) {
             if (!alone.holds(x, y, ink, fullCoverageTolerance)) continue;
             const unsigned char* rgb = alone.at(x, y);
             mask.push_back({x, y, {rgb[0], rgb[1], rgb[2]}});
@@ -64,7 +52,7 @@ std::vector<Pixel> fullyCovered(const TextRenderer& text, const HudLine& line, c
 }
 
 // How many of the mask's pixels the frame holds in the same colour.
-std::size_t shown(const WindowPixels& frame, const std::vector<Pixel>& mask) {
+std::size_t shown(const PixelImage& frame, const std::vector<Pixel>& mask) {
     std::size_t count = 0;
     for (const Pixel& p : mask) count += frame.holds(p.x, p.y, p.rgb, frameTolerance) ? 1 : 0;
     return count;
@@ -73,12 +61,12 @@ std::size_t shown(const WindowPixels& frame, const std::vector<Pixel>& mask) {
 class HudText : public ::testing::Test {
 protected:
     // Renders one frame of the game in the given state and reads it back.
-    WindowPixels frameOf(int direction, bool over, int points) {
+    PixelImage frameOf(int direction, bool over, int points) {
         game.board->direction = direction;
         game.board->gameOver = over;
         game.board->score = points;
         game.render();
-        return WindowPixels();
+        return PixelImage::window();
     }
 
     std::vector<Pixel> mask(const HudLine& line, const std::string& string) {
@@ -104,18 +92,18 @@ TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
         {"over with no turn taken: the start prompt needs a running game", Direction::None, true, 0, false, true},
     };
     for (const Case& c : cases) {
-        const WindowPixels frame = frameOf(c.direction, c.over, c.score);
+        const PixelImage frame = frameOf(c.direction, c.over, c.score);
         struct Expected {
             const HudLine& line;
             std::string string;
             bool shown;
         };
         const Expected lines[] = {
-            {title, "Brevant", true},
-            {score, std::to_string(c.score), true},
-            {gameOver, "Game Over", c.overShown},
-            {restart, "Press SPACE to restart", c.overShown},
-            {start, "Press LEFT, RIGHT or UP to start!", c.startShown},
+            {hud::title, "Brevant", true},
+            {hud::score, std::to_string(c.score), true},
+            {hud::gameOver, "Game Over", c.overShown},
+            {hud::restart, "Press SPACE to restart", c.overShown},
+            {hud::start, "Press LEFT, RIGHT or UP to start!", c.startShown},
         };
         for (const Expected& e : lines) {
             const std::vector<Pixel> covered = mask(e.line, e.string);
@@ -132,10 +120,11 @@ TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
 TEST_F(HudText, TheScoreEndsAtTheRightMargin) {
     const unsigned char ink[3] = {166, 166, 166};
     for (int points : {0, 12345}) {
-        const WindowPixels frame = frameOf(Direction::Up, false, points);
+        const PixelImage frame = frameOf(Direction::Up, false, points);
         int rightmost = -1;
-        for (int y = 16; y < 16 + 55; ++y) {
-            for (int x = 400; x < WindowPixels::width; ++x) {
+        const hud::Rows rows = hud::rowsOf(hud::score, 0);
+        for (int y = rows.first; y < rows.end; ++y) {
+            for (int x = 400; x < PixelImage::windowWidth; ++x) {
                 if (frame.holds(x, y, ink, frameTolerance) && x > rightmost) rightmost = x;
             }
         }

@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "tests/text/FontFixture.h"
-#include "tests/text/WindowPixels.h"
+#include "tests/support/PixelImage.h"
 #include "text/TextRenderer.h"
 
 namespace {
@@ -90,14 +90,14 @@ TEST_F(TextDrawing, MeasuresTheSumOfTheAdvances) {
 }
 
 TEST_F(TextDrawing, EachCodeDrawsItsOwnCellUpright) {
-    WindowPixels::clearWindow();
+    PixelImage::clearWindow();
     constexpr int size = 40;
     for (int cell = 0; cell < printable; ++cell) {
         const char code[1] = {static_cast<char>(cell + 32)};
         text->draw(std::string_view(code, 1), white, static_cast<float>((cell % 10) * 80), static_cast<float>((cell / 10) * 60),
                    size);
     }
-    const WindowPixels frame;
+    const PixelImage frame = PixelImage::window();
     for (int cell = 0; cell < printable; ++cell) {
         const int x = (cell % 10) * 80 + size / 2;
         const int y = (cell / 10) * 60;
@@ -127,9 +127,9 @@ TEST_F(TextDrawing, AlignmentsPlaceTheFirstCell) {
          480},
     };
     for (const Case& c : cases) {
-        WindowPixels::clearWindow();
+        PixelImage::clearWindow();
         c.draw(*text, c.x);
-        const WindowPixels frame;
+        const PixelImage frame = PixelImage::window();
         const int inside = top + 10;  // a row in the glyphs' lit top half
         EXPECT_TRUE(frame.lit(c.firstColumn, inside, 100)) << c.what;
         EXPECT_FALSE(frame.lit(c.firstColumn - 1, inside, 8)) << c.what;
