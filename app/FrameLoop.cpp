@@ -17,7 +17,25 @@ constexpr int turnOf[] = {Direction::Up, Direction::Right, Direction::Down, Dire
 }  // namespace
 
 FrameLoop::FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime)
-    : window(loopWindow), game(loopGame), previousTime(startTime), fps{0.0f, 0, glfwGetTime()} {}
+    : window(loopWindow), game(loopGame), previousTime(startTime), fps{0.0f, 0, glfwGetTime()} {
+    glfwSetWindowUserPointer(window, this);
+    glfwSetKeyCallback(window, onKey);
+}
+
+FrameLoop::~FrameLoop() {
+    glfwSetKeyCallback(window, nullptr);
+    glfwSetWindowUserPointer(window, nullptr);
+}
+
+void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
+    // Only the press itself: a key held down also sends repeats, which must not act.
+    if (action != GLFW_PRESS) return;
+    auto* loop = static_cast<FrameLoop*>(glfwGetWindowUserPointer(window));
+    if (loop == nullptr) return;
+    for (int k = 0; k < KeyLatches::Count; ++k) {
+        if (latchedKeys[k] == key) loop->latches.recordPress(static_cast<KeyLatches::Key>(k));
+    }
+}
 
 void FrameLoop::handleKeys() {
     if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);

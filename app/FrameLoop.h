@@ -12,7 +12,9 @@ class FrameLoop {
 public:
     // startTime is the timer read before the game was built, so that the first frame's
     // time step spans its construction; the frame counter starts now.
+    // Takes the window's key callback (and its user pointer) for as long as it lives.
     FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime);
+    ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
@@ -20,6 +22,8 @@ public:
 
 private:
     void handleKeys();
+    // Presses delivered by the poll, so that one between two frames is never lost.
+    static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 
     GLFWwindow* window;
     Game& game;

@@ -1,5 +1,7 @@
 // Edge detection for the keys that act once per press: a key acts on the frame in which
-// it is first seen down, and must be seen up again before it acts again.
+// it is first seen down, and must be seen up again before it acts again. A press recorded
+// between two frames counts as the key seen up and then down, so a release and a new press
+// that both fall between two readings of the keys still act.
 #pragma once
 
 class KeyLatches {
@@ -8,6 +10,9 @@ public:
     enum Key { Up, Right, Down, Left, Space, Count };
 
     KeyLatches();
+
+    // Records that the key went down since the last frame (a press event, not a repeat).
+    void recordPress(Key key);
 
     // Given the state of one key this frame, tells whether its action runs now.
     bool pressed(Key key, bool down);
@@ -24,4 +29,5 @@ public:
 
 private:
     bool latches[Count];
+    bool recorded[Count];
 };

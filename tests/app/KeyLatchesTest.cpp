@@ -1,4 +1,5 @@
-// The latch rule for keys that act once per press, fed with key states frame by frame.
+// The latch rule for keys that act once per press, fed with key states frame by frame and
+// with the press events delivered between frames.
 #include "app/KeyLatches.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,22 @@ namespace {
 
 using Key = KeyLatches::Key;
 
-// Each frame is the set of keys down, as letters: U R D L S.
+// Each frame is the set of keys read down, as capitals U R D L S, after the presses
+// delivered since the last frame, as small letters u r d l s.
 std::string run(const std::vector<std::string>& frames) {
     KeyLatches latches;
     std::string acted;
     const std::string names = "URDLS";
+    const std::string presses = "urdls";
     for (const std::string& frame : frames) {
         bool down[KeyLatches::Count] = {};
-        for (char c : frame) down[names.find(c)] = true;
+        for (char c : frame) {
+            if (presses.find(c) != std::string::npos) {
+                latches.recordPress(static_cast<Key>(presses.find(c)));
+            } else {
+                down[names.find(c)] = true;
+            }
+        }
         latches.apply(down, [&](Key key) { acted += names[static_cast<std::size_t>(key)]; });
         acted += '|';
     }
@@ -39,6 +48,26 @@ TEST(KeyLatches, ActsOnTheFrameAKeyIsFirstSeenDown) {
         {"Space acts once while held, then needs a release", {"S", "S", "S", "", "S"}, "S||||S|"},
         {"an arrow and Space together: the turn comes first", {"SL"}, "LS|"},
         {"no keys, nothing acts", {"", ""}, "||"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.frames), c.acted) << c.what;
+}
+
+TEST(KeyLatches, APressBetweenTwoFramesActsOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> frames;
+        const char* acted;
+    };
+    const Case cases[] = {
+        {"a tap between two polls, kept down for one reading", {"uU", ""}, "U||"},
+        {"a tap between two polls that no reading saw", {"u", ""}, "U||"},
+        {"released and pressed again between two polls while every reading sees it down",
+         {"uU", "U", "uU", "U"}, "U||U||"},
+        {"held down: no further press arrives", {"lL", "L", "L", "L"}, "L||||"},
+        {"pressed, then seen released, then pressed again", {"rR", "", "rR"}, "R||R|"},
+        {"two presses between the same two polls act once", {"sS"}, "S|"},
+        {"a press and the state agree on the first frame", {"dD", "D"}, "D||"},
+        {"presses of two keys act in the fixed order", {"luLU"}, "UL|"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.frames), c.acted) << c.what;
 }

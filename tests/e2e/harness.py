@@ -1,5 +1,9 @@
 """Drives the real brevant executable under X: starts it, finds its window, presses keys,
-reads the window back as pixels and stops it. Shared by the end-to-end tests."""
+reads the window back as pixels and stops it. Shared by the end-to-end tests.
+
+Every X client here (the game, xdotool, the grabber) goes through one rule: a display that
+turns the first connection away, as a loaded X server now and then does, is tried once more
+after a pause; nothing else is retried."""
 
 import os
 import shutil
@@ -14,6 +18,28 @@ ASSETS = os.path.join(BUILD_DIR, "assets")
 
 WINDOW_TIMEOUT = 60.0
 EXIT_TIMEOUT = 60.0
+SECOND_TRY_DELAY = 1.0
+# How each client says that the display did not take its connection: the window library
+# (GLFW) in the game, xdotool, and the grabber.
+DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window: no display")
+
+
+def display_refused(stderr):
+    """True when a client's error output says that it could not connect to the display."""
+    return any(text in stderr for text in DISPLAY_REFUSED)
+
+
+def run_x_client(args, check=False, **kwargs):
+    """subprocess.run for a program that connects to the display, with its output captured
+    as text; a refused connection is tried once more."""
+    for attempt in range(2):
+        run = subprocess.run(args, capture_output=True, text=True, **kwargs)
+        if run.returncode == 0 or attempt == 1 or not display_refused(run.stderr):
+            break
+        time.sleep(SECOND_TRY_DELAY)
+    if check and run.returncode != 0:
+        raise subprocess.CalledProcessError(run.returncode, args, run.stdout, run.stderr)
+    return run
 
 
 class Image:
@@ -41,6 +67,10 @@ def make_resource_copy(directory):
     return os.path.join(directory, "brevant")
 
 
+class GameEnded(RuntimeError):
+    """The game's process ended before its window appeared."""
+
+
 class Game:
     """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr)."""
 
@@ -52,11 +82,21 @@ class Game:
         if os.environ.get("BREVANT_GAME_PRELOAD"):
             run_env["LD_PRELOAD"] = os.environ["BREVANT_GAME_PRELOAD"]
         run_env.update(env or {})
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([executable], stdout=out, stderr=err, env=run_env,
-                                            cwd=cwd or self.scratch)
-        self.window = self._find_window() if wait_for_window else None
+        self.window = None
         self.status = None
+        for attempt in range(2):
+            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+                self.process = subprocess.Popen([executable], stdout=out, stderr=err, env=run_env,
+                                                cwd=cwd or self.scratch)
+            if not wait_for_window:
+                return
+            try:
+                self.window = self._find_window()
+                return
+            except GameEnded:
+                if attempt == 1 or not display_refused(self.stderr()):
+                    raise
+                time.sleep(SECOND_TRY_DELAY)
 
     def __enter__(self):
         return self
@@ -71,10 +111,10 @@ class Game:
         deadline = time.monotonic() + WINDOW_TIMEOUT
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise RuntimeError("the game ended before its window appeared: " + self.stderr())
+                raise GameEnded("the game ended before its window appeared: " + self.stderr())
             # --all: the window must match both the process and the title (xdotool's default is either).
-            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                    str(self.process.pid), "--name", "^Brevant$"], capture_output=True, text=True)
+            found = run_x_client(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                  str(self.process.pid), "--name", "^Brevant$"])
             ids = found.stdout.split()
             if ids:
                 return ids[0]
@@ -84,28 +124,26 @@ class Game:
     def key(self, *names):
         """Taps each key in turn."""
         for name in names:
-            subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
+            run_x_client(["xdotool", "key", "--window", self.window, name], check=True)
 
     def hold(self, name, seconds):
-        subprocess.run(["xdotool", "keydown", "--window", self.window, name], check=True)
+        run_x_client(["xdotool", "keydown", "--window", self.window, name], check=True)
         time.sleep(seconds)
-        subprocess.run(["xdotool", "keyup", "--window", self.window, name], check=True)
+        run_x_client(["xdotool", "keyup", "--window", self.window, name], check=True)
 
     def grab(self):
         path = os.path.join(self.scratch, "grab.ppm")
-        subprocess.run([GRABBER, self.window, path], check=True)
+        run_x_client([GRABBER, self.window, path], check=True)
         return Image(path)
 
     def geometry(self):
-        out = subprocess.run(["xdotool", "getwindowgeometry", self.window], capture_output=True,
-                             text=True, check=True).stdout
+        out = run_x_client(["xdotool", "getwindowgeometry", self.window], check=True).stdout
         size = out.split("Geometry:")[1].split()[0]
         width, height = size.split("x")
         return int(width), int(height)
 
     def name(self):
-        return subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True,
-                              text=True, check=True).stdout.strip()
+        return run_x_client(["xdotool", "getwindowname", self.window], check=True).stdout.strip()
 
     def stdout(self):
         with open(self.stdout_path, "rb") as f:
@@ -129,7 +167,7 @@ class Game:
     def stop(self, timeout=EXIT_TIMEOUT):
         """Presses Escape (when there is a window) and waits for the exit."""
         if self.window is not None and self.process.poll() is None:
-            subprocess.run(["xdotool", "key", "--window", self.window, "Escape"])
+            run_x_client(["xdotool", "key", "--window", self.window, "Escape"])
         self.status = self.process.wait(timeout=timeout)
         return self.status, self.stdout(), self.stderr()
 

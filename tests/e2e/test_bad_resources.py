@@ -275,7 +275,7 @@ def run_case(case, slots, scratch):
         with harness.Game(executable=executable, env=GAME_ENV) as game:
             x = (slot % SLOT_COLUMNS) * WINDOW_WIDTH
             y = (1 + slot // SLOT_COLUMNS) * WINDOW_HEIGHT
-            subprocess.run(["xdotool", "windowmove", game.window, str(x), str(y)], check=True)
+            harness.run_x_client(["xdotool", "windowmove", game.window, str(x), str(y)], check=True)
             outcome.frames = game.wait_for_output(
                 lambda out: sum(line.isdigit() for line in out.splitlines()) >= FPS_LINES_WANTED)
             outcome.picture = game.grab().pixels if outcome.frames else None

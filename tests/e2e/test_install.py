@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 import harness
+import xvfb
 
 CMAKE = os.environ.get("BREVANT_CMAKE", "cmake")
 SOURCE_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
@@ -40,6 +41,10 @@ def read_desktop_entry(path):
                 key, _, value = line.partition("=")
                 entry[key] = value
     return entry
+
+
+def setUpModule():
+    xvfb.own_display()
 
 
 class Installed(unittest.TestCase):

@@ -7,6 +7,7 @@ it, and there is no crash, core dump or sanitizer report."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
 import harness
@@ -20,7 +21,10 @@ FOREIGN_PREFIXES = ("GLX:", "X11:", "libGL error:")
 SANITIZER_MARKS = ("Sanitizer", "runtime error:", "LeakSanitizer")
 
 
-def run_game(env_changes, display):
+def run_game(env_changes, display, live=False):
+    """Runs the game to its end on the display. On a live display (one that is there but
+    lacks what the game needs) a refused first connection is tried once more, as
+    everywhere; where the display is absent, the refusal is what is tested."""
     env = dict(os.environ)
     env.pop("WAYLAND_DISPLAY", None)
     if display is None:
@@ -30,10 +34,14 @@ def run_game(env_changes, display):
     if os.environ.get("BREVANT_GAME_PRELOAD"):
         env["LD_PRELOAD"] = os.environ["BREVANT_GAME_PRELOAD"]
     env.update(env_changes)
-    with tempfile.TemporaryDirectory(prefix="brevant-nohw-") as cwd:
-        run = subprocess.run([harness.EXECUTABLE], env=env, cwd=cwd, capture_output=True,
-                             timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
-        cores = [name for name in os.listdir(cwd) if name.startswith("core")]
+    for attempt in range(2):
+        with tempfile.TemporaryDirectory(prefix="brevant-nohw-") as cwd:
+            run = subprocess.run([harness.EXECUTABLE], env=env, cwd=cwd, capture_output=True,
+                                 timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+            cores = [name for name in os.listdir(cwd) if name.startswith("core")]
+        if not live or attempt == 1 or not harness.display_refused(run.stderr.decode("utf-8", "replace")):
+            break
+        time.sleep(harness.SECOND_TRY_DELAY)
     return run, cores
 
 
@@ -64,7 +72,7 @@ class MissingHardware(unittest.TestCase):
 
     def test_display_without_glx(self):
         with xvfb.Xvfb("-extension", "GLX") as server:
-            self.check_refusal(*run_game({}, server.display), NO_CONTEXT)
+            self.check_refusal(*run_game({}, server.display, live=True), NO_CONTEXT)
 
     def test_opengl_too_old_for_a_core_context(self):
         # Mesa then offers at most the given version, so the 3.2 core request fails.
@@ -77,11 +85,12 @@ class MissingHardware(unittest.TestCase):
         with xvfb.Xvfb() as server:
             for env in cases:
                 with self.subTest(env=env):
-                    self.check_refusal(*run_game(env, server.display), NO_CONTEXT)
+                    self.check_refusal(*run_game(env, server.display, live=True), NO_CONTEXT)
 
     def test_no_opengl_driver(self):
         with xvfb.Xvfb() as server, tempfile.TemporaryDirectory() as empty:
-            self.check_refusal(*run_game({"LIBGL_DRIVERS_PATH": empty}, server.display), NO_CONTEXT)
+            self.check_refusal(*run_game({"LIBGL_DRIVERS_PATH": empty}, server.display, live=True),
+                                NO_CONTEXT)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,10 @@ import subprocess
 import unittest
 
 import harness
+import xvfb
+
+def setUpModule():
+    xvfb.own_display()
 
 
 class Smoke(unittest.TestCase):

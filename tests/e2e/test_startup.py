@@ -9,6 +9,7 @@ import time
 import unittest
 
 import harness
+import xvfb
 
 SHADER_FILES = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
                 "textRender.vert", "textRender.frag"]
@@ -19,6 +20,10 @@ BROKEN_SOURCE = "#version 150 core\nthis does not compile\n"
 
 def lines(text):
     return text.splitlines()
+
+
+def setUpModule():
+    xvfb.own_display()
 
 
 class Startup(unittest.TestCase):

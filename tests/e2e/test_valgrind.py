@@ -104,13 +104,9 @@ class Valgrind(unittest.TestCase):
             life = {}
 
             def run_life():
-                # Once, under load, the driver could not open the display that had just
-                # answered; a second attempt is made only for that, never for a report.
-                for _ in range(2):
-                    life["run"] = subprocess.run(memcheck_command(life_xml) + [GAME_LIFE, str(GAMES)], env=env,
-                                                 capture_output=True, text=True, timeout=RUN_TIMEOUT)
-                    if "game_life: no display" not in life["run"].stderr:
-                        break
+                # The driver itself tries a display that turns it away once more.
+                life["run"] = subprocess.run(memcheck_command(life_xml) + [GAME_LIFE, str(GAMES)], env=env,
+                                             capture_output=True, text=True, timeout=RUN_TIMEOUT)
 
             driver = threading.Thread(target=run_life)
             driver.start()

@@ -1,10 +1,20 @@
-"""Private virtual X servers for tests that need a display of their own: one without GLX,
-one that has gone away, or a wide one that holds a grid of game windows side by side."""
+"""Private virtual X servers. CTest runs the tests in parallel, so every test that starts a
+game or an X server uses a display of its own, never the one the suite may run under:
+
+    import xvfb
+
+    def setUpModule():
+        xvfb.own_display()      # DISPLAY points at a private server for the module's tests
+
+or, for a server with other settings or for one test, `with xvfb.Xvfb(...) as server:` and
+DISPLAY=server.display for what runs on it. Numbers are picked at random among free ones,
+so parallel tests do not collide; a number another server takes first is given up."""
 
 import os
 import random
 import subprocess
 import time
+import unittest
 
 START_TIMEOUT = 30.0
 ATTEMPTS = 20
@@ -59,3 +69,21 @@ class Xvfb:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+def own_display(*extra_args, size="1024x768"):
+    """For setUpModule: starts a private server, points DISPLAY at it for the module's tests
+    and, once they have run, stops it and puts DISPLAY back."""
+    server = Xvfb(*extra_args, size=size)
+    previous = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = server.display
+
+    def restore():
+        server.stop()
+        if previous is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = previous
+
+    unittest.addModuleCleanup(restore)
+    return server

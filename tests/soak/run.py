@@ -14,7 +14,6 @@ its resident size is checked only against a wider allowance (--growth-kib)."""
 import argparse
 import os
 import random
-import subprocess
 import sys
 import time
 
@@ -55,7 +54,7 @@ def preload_for(executable):
 
 
 def press(window, keys, delay_ms):
-    subprocess.run(["xdotool", "key", "--window", window, "--delay", str(delay_ms), *keys], check=True)
+    harness.run_x_client(["xdotool", "key", "--window", window, "--delay", str(delay_ms), *keys], check=True)
 
 
 def slope_kib_per_minute(samples):
