@@ -12,7 +12,8 @@ class FrameLoop {
 public:
     // startTime is the timer read before the game was built, so that the first frame's
     // time step spans its construction; the frame counter starts now.
-    // Takes the window's key callback (and its user pointer) for as long as it lives.
+    // Takes the window's key callback (and its user pointer) for as long as it lives; it
+    // must go before glfwTerminate.
     FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime);
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;

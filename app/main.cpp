@@ -64,8 +64,11 @@ int main() {
 
     const double previousTime = glfwGetTime();
     auto game = std::make_unique<Game>();
-    FrameLoop loop(window, *game, previousTime);
-    while (!glfwWindowShouldClose(window)) loop.runFrame();
+    {
+        // The loop gives the window's key callback back before the library ends.
+        FrameLoop loop(window, *game, previousTime);
+        while (!glfwWindowShouldClose(window)) loop.runFrame();
+    }
 
     game.reset();
     glfwTerminate();
