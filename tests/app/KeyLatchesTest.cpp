@@ -33,12 +33,13 @@ std::string run(const std::vector<std::string>& frames) {
     return acted;
 }
 
+struct Case {
+    const char* what;
+    std::vector<std::string> frames;
+    const char* acted;
+};
+
 TEST(KeyLatches, ActsOnTheFrameAKeyIsFirstSeenDown) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> frames;
-        const char* acted;
-    };
     const Case cases[] = {
         {"held over many frames acts once", {"U", "U", "U", "U"}, "U||||"},
         {"down before the loop acts in the first frame", {"L", ""}, "L||"},
@@ -53,11 +54,6 @@ TEST(KeyLatches, ActsOnTheFrameAKeyIsFirstSeenDown) {
 }
 
 TEST(KeyLatches, APressBetweenTwoFramesActsOnce) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> frames;
-        const char* acted;
-    };
     const Case cases[] = {
         {"a tap between two polls, kept down for one reading", {"uU", ""}, "U||"},
         {"a tap between two polls that no reading saw", {"u", ""}, "U||"},
