@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
     // Unhinted advance (16.16 pixels) for the most even spacing once the
     // cell is scaled to the drawn size.
-    const double adv_px = g->linearHoriAdvance / 65536.0;
+    const double adv_px = static_cast<double>(g->linearHoriAdvance) / 65536.0;
     advance[code] =
         static_cast<int>(std::lround(adv_px * kUnitsPerCell / kCell));
 

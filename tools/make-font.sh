@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the game's bitmap font, assets/font.png and assets/font.csv,
-# from DejaVu Sans Bold. Builds tools/fontgen.cpp with g++ into a temporary
+# from DejaVu Sans Bold. Builds tools/fontgen.cpp ($CXX, g++ unless set) into a temporary
 # directory, runs it, and cleans up. The output is byte-for-byte the same on
 # every run with the same FreeType and font packages.
 #
@@ -17,7 +17,8 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
 # shellcheck disable=SC2046  # pkg-config output is meant to be word-split
-g++ -std=c++17 -O2 -Wall -Wextra -o "$tmp/fontgen" "$repo/tools/fontgen.cpp" \
+source "$repo/tools/compiler.sh"
+"$cxx" "${cxx_flags[@]}" -o "$tmp/fontgen" "$repo/tools/fontgen.cpp" \
   $(pkg-config --cflags --libs freetype2)
 
 mkdir -p "$repo/assets"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the game's icons from tools/icongen.cpp: the desktop icons
 # desktop/icons/brevant-256.png and desktop/icons/brevant-48.png, and the macOS bundle's
-# icon macos/brevant.icns. Builds the generator with g++ into a temporary directory, runs
-# it once per size, and cleans up. The output is the same bytes on every run.
+# icon macos/brevant.icns. Builds the generator ($CXX, g++ unless set) into a temporary
+# directory, runs it once per size, and cleans up. The output is the same bytes on every run.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,8 +16,8 @@ bash "$repo/scripts/deps.sh" packages g++ libstb-dev icnsutils
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror \
-  -o "$tmp/icongen" "$repo/tools/icongen.cpp"
+source "$repo/tools/compiler.sh"
+"$cxx" "${cxx_flags[@]}" -o "$tmp/icongen" "$repo/tools/icongen.cpp"
 
 mkdir -p "$repo/desktop/icons"
 for size in "${sizes[@]}"; do
