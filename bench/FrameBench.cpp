@@ -153,7 +153,9 @@ std::unique_ptr<Game> startUp(Window& window, double mainStart, double mainCpuSt
     double best = 0.0;
     for (int i = 0; i < fontDecodeRuns; ++i) {
         const double start = wallMs();
-        const AtlasImage image(resourceDirectory() + "font.png");
+        std::string bytes;
+        readWholeFile(resourceDirectory() + "font.png", bytes);
+        const AtlasImage image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         const double ms = wallMs() - start;
         if (i == 0 || ms < best) best = ms;
     }

@@ -1,9 +1,11 @@
-// Compiles both stages of a program, and reports compile and link errors on standard output.
+// Compiles both stages of a program, and reports compile and link errors on standard output
+// and a source file that cannot be read on standard error.
 #include "render/ShaderProgram.h"
 
 #include <iostream>
 #include <memory>
 
+#include "resources/ResourceErrors.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -17,10 +19,11 @@ void writeReport(const char* log) {
     std::cout << "  " << log;
 }
 
-// Compiles one stage. A file that cannot be read compiles as an empty source, so the
-// failure is still reported and OpenGL never sees a null pointer.
+// Compiles one stage. A file that cannot be read is named, and compiles as an empty
+// source, so the compile failure is still reported and OpenGL never sees a null pointer.
 GLuint compileStage(GLenum type, const std::string& file) {
     std::unique_ptr<char[]> text(readResourceFile(file));
+    if (!text) reportUnreadableResource(resourceDirectory() + file);
     const char* source = text ? text.get() : "";
 
     const GLuint shader = glCreateShader(type);

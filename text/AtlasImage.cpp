@@ -7,9 +7,6 @@
 
 #include <climits>
 #include <cstring>
-#include <string>
-
-#include "resources/Resources.h"
 
 namespace {
 
@@ -25,13 +22,6 @@ bool isPng(const unsigned char* bytes, std::size_t length) {
 }
 
 }  // namespace
-
-// The file is read whole and decoded from memory, so both ways in share one path.
-AtlasImage::AtlasImage(const std::string& path) : pixels(nullptr), width(0), height(0) {
-    std::string bytes;
-    if (!readWholeFile(path, bytes)) return;
-    decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
 
 AtlasImage::AtlasImage(const unsigned char* bytes, std::size_t length) : pixels(nullptr), width(0), height(0) {
     decode(bytes, length);

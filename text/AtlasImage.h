@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 class AtlasImage {
 public:
     // The largest width or height accepted; larger images count as undecodable.
     static constexpr int maxSide = 8192;
 
-    explicit AtlasImage(const std::string& path);
     AtlasImage(const unsigned char* bytes, std::size_t length);
     ~AtlasImage();
     AtlasImage(const AtlasImage&) = delete;

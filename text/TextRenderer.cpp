@@ -2,13 +2,14 @@
 #include "text/TextRenderer.h"
 
 #include <cstdint>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/VertexAttribute.h"
+#include "resources/ResourceErrors.h"
 #include "resources/Resources.h"
 #include "text/AtlasImage.h"
 #include "text/GlyphTable.h"
@@ -35,7 +36,10 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
     int atlasWidth = blankSide;
     int atlasHeight = blankSide;
     {
-        const AtlasImage image(resourceDirectory() + fontName + ".png");
+        const std::string atlasPath = resourceDirectory() + fontName + ".png";
+        std::string atlasBytes;
+        if (!readWholeFile(atlasPath, atlasBytes)) reportUnreadableResource(atlasPath);
+        const AtlasImage image(reinterpret_cast<const unsigned char*>(atlasBytes.data()), atlasBytes.size());
         const unsigned char* pixels = blankTexel;
         if (image.pixels == nullptr) {
             std::cout << "Error: Failed to load font.png!" << std::endl;
@@ -53,11 +57,14 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
     }
 
     std::vector<float> quads(GlyphTable::quadFloats, 0.0f);
+    // Without a width file every glyph is 0 wide: the text takes no room and draws nothing.
     const std::string widthPath = resourceDirectory() + fontName + ".csv";
-    std::ifstream widthFile;
-    if (isResourceFile(widthPath)) widthFile.open(widthPath);
-    if (widthFile.is_open()) {
+    std::string widthText;
+    if (readWholeFile(widthPath, widthText)) {
+        std::istringstream widthFile(widthText);
         GlyphTable::read(widthFile, glyphWidths.get(), quads.data(), atlasWidth, atlasHeight);
+    } else {
+        reportUnreadableResource(widthPath);
     }
 
     glGenBuffers(1, &glyphBuffer);

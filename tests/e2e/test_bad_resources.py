@@ -3,8 +3,9 @@ ten files missing, empty or random; font files outside their format in the ways 
 edit or a bad disk produces them; shaders that do not compile or link; and things that are
 not plain files in a file's place (a folder, a named pipe, a link to an endless device, a
 giant sparse file, a file whose reads fail), which must count as missing. Every run must
-print exactly the messages the game defines for it, keep drawing frames (frame-rate lines
-keep coming) and end cleanly on Escape. Where a broken file cannot change the first screen
+print exactly the messages the game defines for it, name on standard error, once, the full
+path of a file it could not read, keep drawing frames (frame-rate lines keep coming) and end
+cleanly on Escape. Where a broken file cannot change the first screen
 (a blur shader, a glyph-width file that merely runs long, an atlas saved with other
 channels or an odd width), the window must show the very same pixels as with the shipped
 files.
@@ -165,12 +166,15 @@ def not_linking(text):
 
 
 class Case:
-    def __init__(self, name, fault, shader_errors=0, font_errors=0, same_picture=False):
+    """unreadable: the file that the game cannot read and must name on standard error."""
+
+    def __init__(self, name, fault, shader_errors=0, font_errors=0, same_picture=False, unreadable=None):
         self.name = name
         self.fault = fault
         self.shader_errors = shader_errors
         self.font_errors = font_errors
         self.same_picture = same_picture
+        self.unreadable = unreadable
 
 
 # A shader that does not compile is reported, and so is the program's link that then fails.
@@ -183,14 +187,15 @@ def cases():
         expected = {"shader_errors": COMPILE_AND_LINK * (name in SHADERS), "font_errors": int(name == "font.png"),
                     "same_picture": name in BLUR_SHADERS}
         table += [
-            Case(f"{name} missing", remove(name), **expected),
+            Case(f"{name} missing", remove(name), unreadable=name, **expected),
             Case(f"{name} empty", write(name, b""), **expected),
             Case(f"{name} random", write(name, random_bytes(name)), **expected),
         ]
     # A folder, a named pipe (opening it waits for a writer), an endless device, a giant
     # file and one that cannot be read, each in the place of a shader and both font files.
     for name in ["default.frag", "font.png", "font.csv"]:
-        expected = {"shader_errors": COMPILE_AND_LINK * (name in SHADERS), "font_errors": int(name == "font.png")}
+        expected = {"shader_errors": COMPILE_AND_LINK * (name in SHADERS), "font_errors": int(name == "font.png"),
+                    "unreadable": name}
         table += [
             Case(f"{name} a directory", replace_with(name, os.mkdir), **expected),
             Case(f"{name} a named pipe", replace_with(name, os.mkfifo), **expected),
@@ -268,6 +273,8 @@ def run_case(case, slots, scratch):
     outcome.status, outcome.out, outcome.err = None, "", ""
     slot = slots.get()
     directory = tempfile.mkdtemp(prefix="case-", dir=scratch)
+    # The game finds its folder from its own executable, with every link resolved.
+    outcome.assets = os.path.join(os.path.realpath(directory), "assets")
     try:
         executable = harness.make_resource_copy(directory)
         if case.fault is not None:
@@ -314,7 +321,10 @@ class BadResources(unittest.TestCase):
                 self.assertTrue(outcome.frames, f"no frame-rate lines; status {outcome.status}, output:\n"
                                                 f"{outcome.out}\nerrors:\n{outcome.err}")
                 self.assertEqual(outcome.status, 0, outcome.err)
-                self.assertEqual(outcome.err, "")
+                unreadable = ""
+                if case.unreadable:
+                    unreadable = f"Brevant: cannot read {os.path.join(outcome.assets, case.unreadable)}\n"
+                self.assertEqual(outcome.err, unreadable)
                 counts, fps, problems = startup_messages(outcome.out)
                 self.assertEqual(problems, [], outcome.out)
                 self.assertEqual(counts, {SHADER_ERROR: case.shader_errors, FONT_ERROR: case.font_errors,

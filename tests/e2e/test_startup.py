@@ -79,7 +79,13 @@ class Startup(unittest.TestCase):
             with harness.Game(executable=executable, cwd=empty) as game:
                 self.assertTrue(game.wait_for_output(lambda out: lines(out) and lines(out)[-1].isdigit()),
                                 "no frame-rate line after the messages")
-                out = self.assert_clean_exit(game)
+                status, out, err = game.stop()
+            self.assertEqual(status, 0, err)
+            # With no resource directory the files are looked for in the working directory,
+            # and each one is named there, once.
+            self.assertEqual(sorted(lines(err)),
+                             sorted(f"Brevant: cannot read {os.path.join(os.path.realpath(empty), name)}"
+                                    for name in SHADER_FILES + ["font.png", "font.csv"]))
         # Every shader compiles as an empty source and reports, and each program's link then
         # fails and reports: three reports per program. The font is reported once, after the
         # two post-processing programs and before the text and board programs.

@@ -1,6 +1,7 @@
 // Building programs from shader files: the compile- and link-error reports on standard
-// output, what the program holds before its owner links it, what deleting it frees, and the
-// shipped post-processing and text sources against what their owners look up.
+// output, the line naming a source that cannot be read on standard error, what the program
+// holds before its owner links it, what deleting it frees, and the shipped post-processing
+// and text sources against what their owners look up.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -166,6 +167,34 @@ TEST(ShaderProgram, ReportsEachFailedStageWithItsOwnLog) {
         ASSERT_NE(attached.fragment, 0u);
         EXPECT_EQ(shaderSource(attached.vertex), vertexText);
         EXPECT_EQ(shaderSource(attached.fragment), fragmentText);
+    }
+}
+
+// A source that cannot be read is named on standard error with the path tried, once per
+// path however often it is tried (the board reads its two again at every restart); a
+// readable file, even an empty one, is not named.
+TEST(ShaderProgram, AnUnreadableSourceIsNamedOnce) {
+    const ShaderFile emptyVertex("named.vert", "");
+    const ShaderFile fragment("named.frag", goodFragment);
+    const std::string missing = "shader-test-" + std::to_string(getpid()) + "-named-missing.vert";
+    const std::string named = "Brevant: cannot read " + resourceDirectory() + missing + "\n";
+    struct Case {
+        const char* what;
+        std::string vertex;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"an empty file", emptyVertex.name, ""},
+        {"a missing file", missing, named},
+        {"the same missing file again", missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        { const ShaderProgram program(c.vertex, fragment.name); }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
     }
 }
 

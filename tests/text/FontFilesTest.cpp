@@ -1,6 +1,7 @@
 // Loading the font files: atlases of every channel count and of odd widths become RGB
 // textures texel for texel; missing, broken and absurd atlases print the one message and
-// leave a renderer that still measures and draws, without ever showing a glyph.
+// leave a renderer that still measures and draws, without ever showing a glyph; a file that
+// cannot be read is named on standard error.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "resources/Resources.h"
 #include "tests/text/FontFixture.h"
 #include "tests/support/PixelImage.h"
 #include "text/AtlasImage.h"
@@ -55,12 +57,17 @@ Image patterned(int width, int height, int channels) {
     return image;
 }
 
-std::unique_ptr<TextRenderer> loadCapturingOutput(const FontFixture& font, std::string& output) {
+std::unique_ptr<TextRenderer> loadCapturingOutput(const FontFixture& font, std::string& output,
+                                                  std::string* errors = nullptr) {
     ::testing::internal::CaptureStdout();
+    if (errors != nullptr) ::testing::internal::CaptureStderr();
     auto text = std::make_unique<TextRenderer>(font.name, 800.0f, 600.0f);
+    if (errors != nullptr) *errors = ::testing::internal::GetCapturedStderr();
     output = ::testing::internal::GetCapturedStdout();
     return text;
 }
+
+std::string cannotRead(const std::string& file) { return "Brevant: cannot read " + resourceDirectory() + file + "\n"; }
 
 struct TextureSize {
     GLint width;
@@ -132,8 +139,11 @@ TEST(FontFiles, AnUnusableAtlasPrintsOnceAndDrawsNothing) {
         if (c.written) font.writeAtlas(c.file);
         font.writeWidths(evenWidths());
         std::string output;
-        const auto text = loadCapturingOutput(font, output);
+        std::string errors;
+        const auto text = loadCapturingOutput(font, output, &errors);
         EXPECT_EQ(output, failureMessage) << c.what;
+        // Only a file that is not there cannot be read; the others are read and refused.
+        EXPECT_EQ(errors, c.written ? "" : cannotRead(font.name + ".png")) << c.what;
 
         const TextureSize size = atlasSize(*text);
         EXPECT_EQ(size.width, 1) << c.what;
@@ -192,12 +202,14 @@ TEST(FontFiles, AtlasBytesDecodeAsTheFileWould) {
     }
 }
 
-TEST(FontFiles, AMissingWidthFileIsSilent) {
+TEST(FontFiles, AMissingWidthFileIsNamedOnlyOnStandardError) {
     const FontFixture font("textTestNoWidths");
     font.writeAtlas(patterned(64, 64, 3).file);
     std::string output;
-    const auto text = loadCapturingOutput(font, output);
+    std::string errors;
+    const auto text = loadCapturingOutput(font, output, &errors);
     EXPECT_EQ(output, "");
+    EXPECT_EQ(errors, cannotRead(font.name + ".csv"));
     std::string everyCode;
     for (int code = 1; code < 256; ++code) everyCode += static_cast<char>(code);
     EXPECT_EQ(text->measure(everyCode, 24), 0.0f);
