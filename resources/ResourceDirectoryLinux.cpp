@@ -1,5 +1,6 @@
 // The resource directory on Linux: the "assets" folder beside the executable in a build
-// tree, or "../share/brevant" from the executable in an installed tree.
+// tree, or the installed data directory, found from the executable's directory through
+// the relative path the build computed from the installation's layout.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@ namespace {
 
 constexpr const char* selfExecutable = "/proc/self/exe";
 constexpr const char* buildTreeAssets = "/assets";
-constexpr const char* installedAssets = "/../share/brevant";
+#ifndef BREVANT_DATA_FROM_BIN
+#define BREVANT_DATA_FROM_BIN "../share/brevant"  // bin and share side by side
+#endif
+constexpr const char* installedAssets = "/" BREVANT_DATA_FROM_BIN;
 
 bool isDirectory(const std::string& path) {
     struct stat info;

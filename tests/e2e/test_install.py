@@ -1,5 +1,7 @@
-"""The game installed into a prefix: its files land where a desktop looks for them, and the
-installed program finds its shaders and font from wherever it is started."""
+"""The game installed into a prefix: its files land where a desktop and a software centre
+look for them, the menu entry and the metainfo validate, the entry's window class is the
+window's, the installed program finds its shaders and font from wherever it is started,
+and the uninstall target takes away what the installation wrote and nothing else."""
 
 import os
 import shutil
@@ -15,6 +17,17 @@ CMAKE = os.environ.get("BREVANT_CMAKE", "cmake")
 SOURCE_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 FONT_LICENCE = "font-LICENSE.txt"
 ICON_SIZES = (48, 256)
+METAINFO = os.path.join("share", "metainfo", "org.brevant.brevant.metainfo.xml")
+# Installed beside the game's own files: the manual page and the copyright and changelog.
+DOCUMENTS = [os.path.join("share", "man", "man6", "brevant.6.gz"),
+             os.path.join("share", "doc", "brevant", "copyright"),
+             os.path.join("share", "doc", "brevant", "changelog.gz")]
+# Other programs' files in the shared directories, which an uninstall must leave.
+OTHERS = [os.path.join("bin", "other-game"),
+          os.path.join("share", "applications", "other.desktop"),
+          os.path.join("share", "icons", "hicolor", "48x48", "apps", "other.png"),
+          os.path.join("share", "man", "man6", "other.6.gz"),
+          os.path.join("share", "doc", "other", "copyright")]
 
 
 def png_size(path):
@@ -43,6 +56,20 @@ def read_desktop_entry(path):
     return entry
 
 
+def install(prefix):
+    run = subprocess.run([CMAKE, "--install", harness.BUILD_DIR, "--prefix", prefix],
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        raise RuntimeError("cmake --install failed:\n" + run.stdout + run.stderr)
+
+
+def files_under(root):
+    found = set()
+    for directory, _, names in os.walk(root):
+        found.update(os.path.relpath(os.path.join(directory, name), root) for name in names)
+    return found
+
+
 def setUpModule():
     xvfb.own_display()
 
@@ -51,11 +78,11 @@ class Installed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.prefix = tempfile.mkdtemp(prefix="brevant-prefix-")
-        run = subprocess.run([CMAKE, "--install", harness.BUILD_DIR, "--prefix", cls.prefix],
-                             capture_output=True, text=True, timeout=120)
-        if run.returncode != 0:
+        try:
+            install(cls.prefix)
+        except RuntimeError:
             shutil.rmtree(cls.prefix, ignore_errors=True)
-            raise RuntimeError("cmake --install failed:\n" + run.stdout + run.stderr)
+            raise
         cls.executable = os.path.join(cls.prefix, "bin", "brevant")
         cls.data = os.path.join(cls.prefix, "share", "brevant")
 
@@ -71,17 +98,24 @@ class Installed(unittest.TestCase):
             origin = os.path.join(SOURCE_ASSETS if name == FONT_LICENCE else harness.ASSETS, name)
             with open(origin, "rb") as a, open(os.path.join(self.data, name), "rb") as b:
                 self.assertEqual(a.read(), b.read(), name + " differs from the build's copy")
+        for document in DOCUMENTS:
+            self.assertTrue(os.path.isfile(os.path.join(self.prefix, document)), document)
 
-    def test_desktop_entry_names_the_installed_program_and_icons(self):
+    def test_desktop_entry_and_metainfo_validate_and_name_the_installed_program(self):
         path = os.path.join(self.prefix, "share", "applications", "brevant.desktop")
         check = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
         self.assertEqual(check.stdout + check.stderr, "")
+        check = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic",
+                                os.path.join(self.prefix, METAINFO)], capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertNotIn("P:", check.stdout)
 
         entry = read_desktop_entry(path)
         self.assertEqual(entry.get("Type"), "Application")
         self.assertEqual(entry.get("Name"), "Brevant")
         self.assertEqual(entry.get("Terminal"), "false")
+        self.assertEqual(entry.get("StartupWMClass"), "Brevant")
         self.assertTrue(os.access(os.path.join(self.prefix, "bin", entry.get("Exec", "")), os.X_OK),
                         "Exec does not name the installed program: " + entry.get("Exec", ""))
         icon = entry.get("Icon", "")
@@ -99,17 +133,46 @@ class Installed(unittest.TestCase):
         self.addCleanup(shutil.rmtree, elsewhere, True)
         link = os.path.join(elsewhere, "brevant")
         os.symlink(self.executable, link)
+        entry = read_desktop_entry(os.path.join(self.prefix, "share", "applications", "brevant.desktop"))
         for label, executable in (("by path", self.executable), ("through a link", link)):
-            with self.subTest(label):
-                with harness.Game(executable=executable, cwd=elsewhere) as game:
-                    self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 2),
-                                    "no frame-rate lines: " + game.stdout())
-                    status, out, err = game.stop()
+            with self.subTest(label), harness.Game(executable=executable, cwd=elsewhere) as game:
+                self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 2),
+                                "no frame-rate lines: " + game.stdout())
+                # A dock matches the window to the menu entry by the window's class.
+                wm_class = subprocess.run(["xprop", "-id", game.window, "WM_CLASS"],
+                                          capture_output=True, text=True, check=True).stdout
+                self.assertEqual(wm_class.split("=")[1].split(",")[-1].strip(),
+                                 '"%s"' % entry["StartupWMClass"], wm_class)
+                status, out, err = game.stop()
                 self.assertNotIn("Shader Error", out)
                 self.assertNotIn("Failed to load font.png", out)
                 self.assertTrue(harness.fps_lines_only(out), out)
                 self.assertEqual(status, 0, err)
                 self.assertEqual(err, "")
+
+
+class Uninstalled(unittest.TestCase):
+    def test_uninstall_removes_what_the_installation_wrote_and_nothing_else(self):
+        prefix = tempfile.mkdtemp(prefix="brevant-uninstall-")
+        self.addCleanup(shutil.rmtree, prefix, True)
+        for other in OTHERS:
+            os.makedirs(os.path.dirname(os.path.join(prefix, other)), exist_ok=True)
+            with open(os.path.join(prefix, other), "w") as f:
+                f.write("another program's file\n")
+        install(prefix)
+        with open(os.path.join(harness.BUILD_DIR, "install_manifest.txt")) as f:
+            written = f.read().split("\n")
+        self.assertIn(os.path.join(prefix, "bin", "brevant"), written)
+
+        run = subprocess.run([CMAKE, "--build", harness.BUILD_DIR, "--target", "uninstall"],
+                             capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(files_under(prefix), set(OTHERS))
+        for own in (os.path.join("share", "brevant"), os.path.join("share", "doc", "brevant")):
+            self.assertFalse(os.path.exists(os.path.join(prefix, own)), own + " is left")
+        for shared in ("share/applications", "share/metainfo", "share/icons/hicolor/256x256/apps",
+                       "share/man/man6", "share/doc"):
+            self.assertTrue(os.path.isdir(os.path.join(prefix, shared)), shared + " was removed")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,148 @@
+"""Release builds as a distribution makes them, in Debian's games layout: two builds from
+source trees and build trees in different places give the same game, byte for byte, and
+with SOURCE_DATE_EPOCH the same Debian package; the package holds the game's files where
+Debian wants them, with its metadata and dependencies, passes lintian with no error or
+warning, and the game unpacked from it plays."""
+
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import builds
+import harness
+import xvfb
+
+CPACK = os.environ.get("BREVANT_CPACK", "cpack")
+LAYOUT = ["-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_DATADIR=share/games"]
+# 2026-12-18 12:00 UTC, the date of the package's changelog entry.
+SOURCE_DATE_EPOCH = "1797595200"
+PACKAGE = "brevant_1.0_{}.deb"
+DATA = "usr/share/games/brevant/"
+SHIPPED = ["usr/games/brevant",
+           *(DATA + name for name in ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert",
+                                      "2dBlur.frag", "textRender.vert", "textRender.frag", "font.png",
+                                      "font.csv", "font-LICENSE.txt"]),
+           "usr/share/applications/brevant.desktop",
+           "usr/share/metainfo/org.brevant.brevant.metainfo.xml",
+           "usr/share/icons/hicolor/48x48/apps/brevant.png",
+           "usr/share/icons/hicolor/256x256/apps/brevant.png",
+           "usr/share/man/man6/brevant.6.gz",
+           "usr/share/doc/brevant/copyright",
+           "usr/share/doc/brevant/changelog.gz"]
+GLFW_EITHER = re.compile(r"libglfw3 \(>= [^)]+\) \| libglfw3-wayland \(>= [^)]+\)")
+
+
+def ignore_build_output(directory, names):
+    """Leaves out the source tree's own build directories and repository data."""
+    if os.path.abspath(directory) != os.path.abspath(builds.SOURCE_DIR):
+        return []
+    return [name for name in names if name.startswith("build") or name == ".git"]
+
+
+def release(scratch, source_name, build_name, jobs):
+    """Copies the sources to scratch/source_name, builds them in scratch/build_name and
+    makes the package there; returns the build directory."""
+    source = os.path.join(scratch, source_name)
+    build_dir = os.path.join(scratch, build_name)
+    shutil.copytree(builds.SOURCE_DIR, source, ignore=ignore_build_output, symlinks=True)
+    builds.build(source, build_dir, LAYOUT, jobs=jobs)
+    run = subprocess.run([CPACK, "-G", "DEB"], cwd=build_dir, capture_output=True, text=True,
+                         env=dict(os.environ, SOURCE_DATE_EPOCH=SOURCE_DATE_EPOCH), timeout=builds.BUILD_TIMEOUT)
+    if run.returncode != 0:
+        raise RuntimeError("cpack -G DEB failed:\n" + run.stdout + run.stderr)
+    return build_dir
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Release(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="brevant-release-")
+        architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                                      check=True).stdout.strip()
+        # Source and build paths of different lengths, so that any path inside shows.
+        places = [("source", "build"), ("another-source-tree", "build-elsewhere")]
+        jobs = max(1, (os.cpu_count() or 2) // len(places))
+        try:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=len(places)) as pool:
+                cls.builds = list(pool.map(lambda place: release(cls.scratch, *place, jobs), places))
+        except Exception:
+            shutil.rmtree(cls.scratch, ignore_errors=True)
+            raise
+        cls.packages = [os.path.join(build_dir, PACKAGE.format(architecture)) for build_dir in cls.builds]
+        cls.package = cls.packages[0]
+        cls.architecture = architecture
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def test_two_builds_in_other_places_give_the_same_bytes(self):
+        first, second = (read(os.path.join(build_dir, "brevant")) for build_dir in self.builds)
+        self.assertTrue(first == second, "the two builds' executables differ")
+        first, second = (read(package) for package in self.packages)
+        self.assertTrue(first == second, "the two packages differ with SOURCE_DATE_EPOCH set")
+
+    def test_package_metadata(self):
+        def field(name):
+            return subprocess.run(["dpkg-deb", "--field", self.package, name], capture_output=True, text=True,
+                                  check=True).stdout.rstrip("\n")
+        self.assertEqual(field("Package"), "brevant")
+        self.assertEqual(field("Version"), "1.0")
+        self.assertEqual(field("Section"), "games")
+        self.assertEqual(field("Architecture"), self.architecture)
+        self.assertRegex(field("Maintainer"), r"^[^<]+ <[^@>]+@[^>]+>$")
+        summary, *body = field("Description").split("\n")
+        self.assertTrue(summary and body, "no summary or no long description")
+        self.assertTrue(all(line.startswith(" ") and len(line) <= 80 for line in body), body)
+        depends = [part.strip() for part in field("Depends").split(",")]
+        self.assertEqual(len([part for part in depends if GLFW_EITHER.fullmatch(part)]), 1, depends)
+        for library in ("libc6", "libglew", "libstdc++6"):
+            self.assertTrue(any(part.startswith(library) for part in depends), (library, depends))
+
+    def test_package_contents(self):
+        listing = subprocess.run(["dpkg-deb", "--contents", self.package], capture_output=True, text=True,
+                                 check=True).stdout.splitlines()
+        files = {}
+        for line in listing:
+            mode, owner, _size, _date, _time, path = line.split(None, 5)
+            self.assertEqual(owner, "root/root", line)
+            if not mode.startswith("d"):
+                files[path.removeprefix("./")] = mode
+        self.assertEqual(sorted(files), sorted(SHIPPED))
+        for path, mode in files.items():
+            self.assertEqual(mode, "-rwxr-xr-x" if path == "usr/games/brevant" else "-rw-r--r--", path)
+
+    def test_lintian_finds_no_error_or_warning(self):
+        run = subprocess.run(["lintian", "--pedantic", self.package], capture_output=True, text=True,
+                             timeout=builds.BUILD_TIMEOUT)
+        reported = [line for line in run.stdout.splitlines() if re.match(r"[EW]: ", line)]
+        self.assertEqual(reported, [], run.stdout + run.stderr)
+        self.assertIn(run.returncode, (0, 1, 2), run.stderr)
+
+    def test_the_game_unpacked_from_the_package_plays(self):
+        root = tempfile.mkdtemp(prefix="root-", dir=self.scratch)
+        subprocess.run(["dpkg-deb", "--extract", self.package, root], check=True)
+        elsewhere = tempfile.mkdtemp(prefix="elsewhere-", dir=self.scratch)
+        with xvfb.Xvfb() as server:
+            os.environ["DISPLAY"] = server.display
+            with harness.Game(executable=os.path.join(root, "usr", "games", "brevant"), cwd=elsewhere) as game:
+                self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 2),
+                                "no frame-rate lines: " + game.stdout() + game.stderr())
+                status, out, err = game.stop()
+        # Nothing but frame-rate lines, and no file it could not read: it found all of them.
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err, "")
+        self.assertTrue(harness.fps_lines_only(out), out)
+
+
+if __name__ == "__main__":
+    unittest.main()
