@@ -2,7 +2,7 @@
 source trees and build trees in different places give the same game, byte for byte, and
 with SOURCE_DATE_EPOCH the same Debian package; the package holds the game's files where
 Debian wants them, with its metadata and dependencies, passes lintian with no error or
-warning, and the game unpacked from it plays."""
+warning; and the game, unpacked from it or installed into a prefix, plays."""
 
 import concurrent.futures
 import os
@@ -55,6 +55,10 @@ def release(scratch, source_name, build_name, jobs):
     if run.returncode != 0:
         raise RuntimeError("cpack -G DEB failed:\n" + run.stdout + run.stderr)
     return build_dir
+
+
+def setUpModule():
+    xvfb.own_display()
 
 
 def read(path):
@@ -128,21 +132,25 @@ class Release(unittest.TestCase):
         self.assertEqual(reported, [], run.stdout + run.stderr)
         self.assertIn(run.returncode, (0, 1, 2), run.stderr)
 
-    def test_the_game_unpacked_from_the_package_plays(self):
-        root = tempfile.mkdtemp(prefix="root-", dir=self.scratch)
-        subprocess.run(["dpkg-deb", "--extract", self.package, root], check=True)
+    def test_the_game_installed_in_the_games_layout_plays(self):
+        # Unpacked from the package, and installed by CMake into a prefix of its own.
+        unpacked = tempfile.mkdtemp(prefix="root-", dir=self.scratch)
+        subprocess.run(["dpkg-deb", "--extract", self.package, unpacked], check=True)
+        prefix = tempfile.mkdtemp(prefix="prefix-", dir=self.scratch)
+        subprocess.run([builds.CMAKE, "--install", self.builds[0], "--prefix", prefix], check=True,
+                       capture_output=True)
+        self.assertTrue(os.path.isfile(os.path.join(prefix, DATA.removeprefix("usr/"), "default.vert")))
         elsewhere = tempfile.mkdtemp(prefix="elsewhere-", dir=self.scratch)
-        with xvfb.Xvfb() as server:
-            os.environ["DISPLAY"] = server.display
-            with harness.Game(executable=os.path.join(root, "usr", "games", "brevant"), cwd=elsewhere) as game:
+        for label, executable in (("from the package", os.path.join(unpacked, "usr", "games", "brevant")),
+                                  ("installed into a prefix", os.path.join(prefix, "games", "brevant"))):
+            with self.subTest(label), harness.Game(executable=executable, cwd=elsewhere) as game:
                 self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 2),
                                 "no frame-rate lines: " + game.stdout() + game.stderr())
                 status, out, err = game.stop()
-        # Nothing but frame-rate lines, and no file it could not read: it found all of them.
-        self.assertEqual(status, 0, err)
-        self.assertEqual(err, "")
-        self.assertTrue(harness.fps_lines_only(out), out)
-
+                # Nothing but frame-rate lines and no file it could not read: it found them all.
+                self.assertEqual(status, 0, err)
+                self.assertEqual(err, "")
+                self.assertTrue(harness.fps_lines_only(out), out)
 
 if __name__ == "__main__":
     unittest.main()
