@@ -1,13 +1,15 @@
 # Removes what one installation wrote: every file named in MANIFEST (install_manifest.txt,
 # which holds one path a line), then each of the game's own directories (OWN_DIRECTORIES,
 # relative to the prefix or absolute) that the removed files lived in, once it is empty.
-# Shared directories (bin, share/applications, the icon theme, ...) stay.
+# Shared directories (bin, share/applications, the icon theme, ...) stay. As for the
+# install, a DESTDIR in the environment goes in front of every path.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No installation to remove: ${MANIFEST} does not exist.")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(emptied)
 foreach(file IN LISTS files)
+  set(file "$ENV{DESTDIR}${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")

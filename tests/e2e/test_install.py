@@ -56,9 +56,9 @@ def read_desktop_entry(path):
     return entry
 
 
-def install(prefix):
+def install(prefix, env=None):
     run = subprocess.run([CMAKE, "--install", harness.BUILD_DIR, "--prefix", prefix],
-                         capture_output=True, text=True, timeout=120)
+                         capture_output=True, text=True, timeout=120, env=dict(os.environ, **(env or {})))
     if run.returncode != 0:
         raise RuntimeError("cmake --install failed:\n" + run.stdout + run.stderr)
 
@@ -153,27 +153,30 @@ class Installed(unittest.TestCase):
 
 class Uninstalled(unittest.TestCase):
     def test_uninstall_removes_what_the_installation_wrote_and_nothing_else(self):
-        prefix = tempfile.mkdtemp(prefix="brevant-uninstall-")
-        self.addCleanup(shutil.rmtree, prefix, True)
-        for other in OTHERS:
-            os.makedirs(os.path.dirname(os.path.join(prefix, other)), exist_ok=True)
-            with open(os.path.join(prefix, other), "w") as f:
-                f.write("another program's file\n")
-        install(prefix)
-        with open(os.path.join(harness.BUILD_DIR, "install_manifest.txt")) as f:
-            written = f.read().split("\n")
-        self.assertIn(os.path.join(prefix, "bin", "brevant"), written)
+        # Into a prefix, and staged under DESTDIR as a packager does, removed with the same.
+        for label, staged in (("into a prefix", False), ("under DESTDIR", True)):
+            with self.subTest(label):
+                scratch = tempfile.mkdtemp(prefix="brevant-uninstall-")
+                self.addCleanup(shutil.rmtree, scratch, True)
+                prefix = os.path.join(scratch, "prefix")
+                env = {"DESTDIR": os.path.join(scratch, "stage")} if staged else {}
+                root = env["DESTDIR"] + prefix if staged else prefix
+                for other in OTHERS:
+                    os.makedirs(os.path.dirname(os.path.join(root, other)), exist_ok=True)
+                    with open(os.path.join(root, other), "w") as f:
+                        f.write("another program's file\n")
+                install(prefix, env)
+                self.assertTrue(os.path.isfile(os.path.join(root, "bin", "brevant")))
 
-        run = subprocess.run([CMAKE, "--build", harness.BUILD_DIR, "--target", "uninstall"],
-                             capture_output=True, text=True, timeout=120)
-        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertEqual(files_under(prefix), set(OTHERS))
-        for own in (os.path.join("share", "brevant"), os.path.join("share", "doc", "brevant")):
-            self.assertFalse(os.path.exists(os.path.join(prefix, own)), own + " is left")
-        for shared in ("share/applications", "share/metainfo", "share/icons/hicolor/256x256/apps",
-                       "share/man/man6", "share/doc"):
-            self.assertTrue(os.path.isdir(os.path.join(prefix, shared)), shared + " was removed")
-
+                run = subprocess.run([CMAKE, "--build", harness.BUILD_DIR, "--target", "uninstall"],
+                                     capture_output=True, text=True, timeout=120, env=dict(os.environ, **env))
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertEqual(files_under(root), set(OTHERS))
+                for own in (os.path.join("share", "brevant"), os.path.join("share", "doc", "brevant")):
+                    self.assertFalse(os.path.exists(os.path.join(root, own)), own + " is left")
+                for shared in ("share/applications", "share/metainfo", "share/icons/hicolor/256x256/apps",
+                               "share/man/man6", "share/doc"):
+                    self.assertTrue(os.path.isdir(os.path.join(root, shared)), shared + " was removed")
 
 if __name__ == "__main__":
     unittest.main()
