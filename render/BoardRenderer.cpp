@@ -11,6 +11,7 @@
 
 #include "game/Board.h"
 #include "render/BoardMesh.h"
+#include "render/ShaderSource.h"
 #include "render/VertexAttribute.h"
 
 namespace {
@@ -73,7 +74,7 @@ BoardRenderer::BoardRenderer() {
     glBindVertexArray(vertexArray);
 
     program = std::make_unique<ShaderProgram>("default.vert", "default.frag");
-    glBindFragDataLocation(program->id, 0, "outColor");
+    bindFragmentOutput(program->id, "outColor");
     glLinkProgram(program->id);
     program->reportLinkFailure();
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "render/ShaderSource.h"
 #include "resources/ResourceErrors.h"
 #include "resources/Resources.h"
 
@@ -24,7 +25,8 @@ void writeReport(const char* log) {
 GLuint compileStage(GLenum type, const std::string& file) {
     std::unique_ptr<char[]> text(readResourceFile(file));
     if (!text) reportUnreadableResource(resourceDirectory() + file);
-    const char* source = text ? text.get() : "";
+    const std::string adapted = shaderSourceFor(text ? text.get() : "", type, contextIsOpenGlEs());
+    const char* source = adapted.c_str();
 
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs ("play"), the game and its tests need
-# ("test"), the game and what building and checking its Debian package needs ("package"),
-# or the ones named ("packages NAME..."), asking apt only for what is missing.
+# Installs the Debian packages the game needs ("play"), its browser build needs ("web"),
+# the game and its tests need ("test", the browser build and Chromium included), the game
+# and what building and checking its Debian package needs ("package"), or the ones named
+# ("packages NAME..."), asking apt only for what is missing.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
 test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
-  fonts-dejavu-core libfreetype-dev python3)
+  fonts-dejavu-core libfreetype-dev python3 chromium)
 # The Wayland test: a headless compositor drawing with EGL on Mesa, and what Debian's Wayland
 # build of GLFW needs at run time; that library itself is only unpacked, never installed.
 test_packages+=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0 libwayland-egl1 libxkbcommon0)
 package_packages=(dpkg-dev lintian appstream desktop-file-utils)
+web_packages=(cmake make emscripten libglm-dev libstb-dev python3)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
   package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
   packages) shift; wanted=("$@") ;;
-  *) echo "usage: deps.sh [play | test | package | packages NAME...]" >&2; exit 2 ;;
+  *) echo "usage: deps.sh [play | web | test | package | packages NAME...]" >&2; exit 2 ;;
 esac
 
 missing=()
