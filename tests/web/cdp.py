@@ -163,9 +163,9 @@ class Chromium:
     """A headless Chromium with a fresh profile of its own, showing one blank page. Use as a
     context manager; page is the DevTools connection to that page."""
 
-    def __init__(self):
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="brevant-chromium-")
-        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile]
+        flags = CHROMIUM_FLAGS + list(extra_flags) + ["--user-data-dir=" + self.profile]
         if os.geteuid() == 0:
             # Chromium refuses to start its sandbox as root.
             flags.append("--no-sandbox")

@@ -1,0 +1,114 @@
+// The shader header for OpenGL ES 3.0: how a desktop source is rewritten, and the eight
+// shipped sources compiled and linked through it on a real ES 3.0 context, as a browser's
+// WebGL 2 compiles them.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "render/ShaderProgram.h"
+#include "render/ShaderSource.h"
+#include "tests/support/GlContext.h"
+
+namespace {
+
+const std::string esHead = "#version 300 es\nprecision highp float;\n#line ";
+
+struct Rewrite {
+    const char* name;
+    std::string source;
+    GLenum stage;
+    std::string expected;
+};
+
+const Rewrite rewrites[] = {
+    {"vertex: the version line gives way to the header; its output is not placed",
+     "#version 150 core\nin vec2 position;\nout vec2 uv;\nvoid main() {}\n", GL_VERTEX_SHADER,
+     esHead + "2\nin vec2 position;\nout vec2 uv;\nvoid main() {}\n"},
+    {"fragment: only the declaration of the output gets location 0, not its uses",
+     "#version 150 core\nin vec3 shade;\nout vec4 outColor;\nvoid main() { outColor = vec4(shade, 1.0); }\n",
+     GL_FRAGMENT_SHADER,
+     esHead + "2\nin vec3 shade;\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = vec4(shade, 1.0); }\n"},
+    {"fragment: an indented declaration after a comment naming out",
+     "#version 150 core\n// out of the image\n  out\tvec4 c;\n", GL_FRAGMENT_SHADER,
+     esHead + "2\n// out of the image\n  layout(location = 0) out\tvec4 c;\n"},
+    {"no version line: the header goes in front and numbering starts at 1",
+     "out vec4 c;\n", GL_FRAGMENT_SHADER, esHead + "1\nlayout(location = 0) out vec4 c;\n"},
+    {"a version line and nothing else", "#version 150 core", GL_VERTEX_SHADER, esHead + "2\n"},
+    {"an unreadable file's empty text still gets the header", "", GL_FRAGMENT_SHADER, esHead + "1\n"},
+};
+
+TEST(ShaderSource, RewritesForOpenGlEs) {
+    for (const Rewrite& rewrite : rewrites) {
+        EXPECT_EQ(shaderSourceFor(rewrite.source, rewrite.stage, true), rewrite.expected) << rewrite.name;
+    }
+}
+
+TEST(ShaderSource, LeavesDesktopSourcesAlone) {
+    for (const Rewrite& rewrite : rewrites) {
+        EXPECT_EQ(shaderSourceFor(rewrite.source, rewrite.stage, false), rewrite.source) << rewrite.name;
+    }
+    EXPECT_FALSE(contextIsOpenGlEs());
+}
+
+// A hidden window with an OpenGL ES 3.0 context, current for the tests of this fixture.
+class OpenGlEs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        esWindow = glfwCreateWindow(64, 64, "Brevant ES tests", nullptr, nullptr);
+        if (esWindow != nullptr) glfwMakeContextCurrent(esWindow);
+    }
+    static void TearDownTestSuite() {
+        glfwMakeContextCurrent(testgl::window());
+        if (esWindow != nullptr) glfwDestroyWindow(esWindow);
+        esWindow = nullptr;
+    }
+    void SetUp() override {
+        if (esWindow == nullptr) GTEST_SKIP() << "the driver offers no OpenGL ES 3.0 context";
+    }
+
+    static GLFWwindow* esWindow;
+};
+GLFWwindow* OpenGlEs::esWindow = nullptr;
+
+struct Shipped {
+    const char* vertexFile;
+    const char* fragmentFile;
+    const char* output;
+    const char* attribute;
+    const char* uniform;
+};
+
+const Shipped shipped[] = {
+    {"default.vert", "default.frag", "outColor", "normal", "lightPos"},
+    {"2d.vert", "2d.frag", "fragColor", "texcoord", "image"},
+    {"2dBlur.vert", "2dBlur.frag", "fragColor", "texcoord", "image"},
+    {"textRender.vert", "textRender.frag", "fragColor", "texcoord", "placement"},
+};
+
+TEST_F(OpenGlEs, ShippedSourcesCompileAndLink) {
+    EXPECT_TRUE(contextIsOpenGlEs());
+    for (const Shipped& pair : shipped) {
+        testing::internal::CaptureStdout();
+        const auto program = std::make_unique<ShaderProgram>(pair.vertexFile, pair.fragmentFile);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << pair.vertexFile;
+        bindFragmentOutput(program->id, pair.output);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << pair.vertexFile;
+        glLinkProgram(program->id);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program->id, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE) << pair.vertexFile;
+        EXPECT_EQ(glGetFragDataLocation(program->id, pair.output), 0) << pair.fragmentFile;
+        EXPECT_GE(glGetAttribLocation(program->id, pair.attribute), 0) << pair.vertexFile;
+        EXPECT_GE(glGetUniformLocation(program->id, pair.uniform), 0) << pair.fragmentFile;
+    }
+}
+
+}  // namespace

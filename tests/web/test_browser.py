@@ -1,0 +1,236 @@
+"""The game's page in headless Chromium, driven through the DevTools protocol: the start
+prompt and the snake on the canvas, Left sending the snake to the grid's edge, the blurred
+game-over screen with its texts, a fresh board after Space, frame-rate lines in the page's
+console, the keyboard held by the canvas, and a page that no game key scrolls. The pixel
+checks are the desktop play test's own, on the canvas's pixels."""
+
+import base64
+import functools
+import http.server
+import os
+import statistics
+import threading
+import time
+import unittest
+
+import cdp
+import png
+import test_play
+
+SITE = os.environ.get("BREVANT_WEB_SITE", os.path.join(os.getcwd(), "build", "web", "site"))
+LOAD_TIMEOUT = 60.0
+POLL_TIMEOUT = 30.0
+# A key is held over several frames: the browser's GLFW reads key state once a frame and
+# has no sticky keys, so a press and release between two frames would go unseen.
+KEY_HOLD = 0.15
+STILL_WAIT = 0.4
+
+# A viewport that holds the whole page, and one shorter than it, in which the page can scroll.
+FULL_VIEW = (1200, 800)
+SHORT_VIEW = (1200, 400)
+
+# name: (DOM key, DOM code, Windows key code)
+KEYS = {
+    "Left": ("ArrowLeft", "ArrowLeft", 37),
+    "Up": ("ArrowUp", "ArrowUp", 38),
+    "Right": ("ArrowRight", "ArrowRight", 39),
+    "Down": ("ArrowDown", "ArrowDown", 40),
+    "Space": (" ", "Space", 32),
+    "PageDown": ("PageDown", "PageDown", 34),
+}
+GAME_KEYS = ("Up", "Down", "Left", "Right", "Space")
+
+CANVAS = (0, 0, 800, 600)
+# One strip holds the snake's row on its way left and the game-over text, so that a single
+# small capture per poll sees both.
+RUN_STRIP = test_play.SNAKE_BAND
+# The food: strongly red, unlike the brown walls (red about twice green) and everything else.
+FOOD_PIXELS = 30
+
+
+def food_pixels(image):
+    n = 0
+    for y in range(image.top, image.top + image.height, 2):
+        for x in range(image.left, image.left + image.width, 2):
+            r, g, b = image.pixel(x, y)
+            if r > 100 and r > 3 * g and r > 3 * b:
+                n += 1
+    return n
+
+
+class Shot:
+    """A captured part of the canvas; pixel(x, y) takes canvas coordinates, y down."""
+
+    def __init__(self, data, left, top):
+        self.width, self.height, self.channels, self.pixels = png.decode(data)
+        self.left, self.top = left, top
+
+    def pixel(self, x, y):
+        i = ((y - self.top) * self.width + (x - self.left)) * self.channels
+        return tuple(self.pixels[i:i + 3])
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Browser(unittest.TestCase):
+    assert_fresh_board = test_play.Play.assert_fresh_board
+
+    def setUp(self):
+        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
+                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        # Any static server will do; this one listens on a free port of its own.
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=SITE))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        self.url = "http://127.0.0.1:%d/" % server.server_address[1]
+        self.browser = cdp.Chromium()
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.page
+
+    def view(self, size):
+        width, height = size
+        self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                       mobile=False)
+
+    def canvas_origin(self):
+        rect = self.page.evaluate("(r => [r.left, r.top])(document.getElementById('canvas').getBoundingClientRect())")
+        self.assertEqual(rect, [round(v) for v in rect], "the canvas is not on whole pixels")
+        return rect
+
+    def capture(self, box):
+        """The canvas's pixels in box (left, top, right, bottom), as the page shows them."""
+        x0, y0, x1, y1 = box
+        left, top = self.origin
+        shot = self.page.call("Page.captureScreenshot", format="png",
+                              clip={"x": left + x0, "y": top + y0, "width": x1 - x0, "height": y1 - y0, "scale": 1})
+        return Shot(base64.b64decode(shot["data"]), x0, y0)
+
+    def capture_until(self, box, predicate, what, timeout=POLL_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            image = self.capture(box)
+            if predicate(image):
+                return image
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for " + what + "\n" + "\n".join(self.console()))
+
+    def key(self, name, hold=KEY_HOLD):
+        key, code, number = KEYS[name]
+        fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
+        time.sleep(hold)
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
+
+    def scroll(self):
+        return self.page.evaluate("[window.scrollX, window.scrollY]")
+
+    def game_key(self, name):
+        """Presses a game key and checks that the page did not scroll."""
+        self.key(name)
+        self.assertEqual(self.scroll(), [0, 0], "%s scrolled the page" % name)
+
+    def focused(self):
+        return self.page.evaluate("document.activeElement === document.getElementById('canvas')")
+
+    def console(self):
+        """The page's console lines, in order; exceptions as lines starting "exception"."""
+        lines = []
+        for method, params in self.page.events:
+            if method == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in params["args"]))
+            elif method == "Runtime.exceptionThrown":
+                lines.append("exception " + params["exceptionDetails"].get("text", ""))
+        return lines
+
+    def test_a_game_on_the_page(self):
+        self.view(FULL_VIEW)
+        self.page.call("Runtime.enable")
+        self.page.call("Page.navigate", url=self.url)
+        deadline = time.monotonic() + LOAD_TIMEOUT
+        while self.page.evaluate("document.readyState") != "complete" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.origin = self.canvas_origin()
+        prompt_box = test_play.PROMPT[2]
+        self.capture_until(prompt_box, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+                           "the start prompt", LOAD_TIMEOUT)
+        self.assertTrue(self.focused(), "the canvas does not hold the keyboard after loading")
+        self.assertEqual(self.page.evaluate("document.title"), "Brevant")
+
+        start = self.capture(CANVAS)
+        start_head = self.assert_fresh_board(start)
+        # Wherever this platform's random numbers put it, the food is on the board.
+        self.assertGreaterEqual(food_pixels(start), FOOD_PIXELS, "no food on the board")
+        time.sleep(STILL_WAIT)
+        self.assertEqual(test_play.snake_centres(self.capture(RUN_STRIP))[0], start_head,
+                         "the snake moved before a turn")
+
+        self.game_key("Left")
+        heads = []
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while time.monotonic() < deadline:
+            strip = self.capture(RUN_STRIP)
+            if test_play.count_colour(strip, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS:
+                break
+            head = test_play.snake_centres(strip)[0]
+            self.assertIsNotNone(head, "the head vanished while running")
+            heads.append(head)
+        else:
+            self.fail("the game did not end at the grid's edge")
+        xs = [h[0] for h in heads]
+        self.assertTrue(all(b <= a + 2 for a, b in zip(xs, xs[1:])), "the head went back: %r" % xs)
+        self.assertTrue(all(abs(h[1] - start_head[1]) < 8 for h in heads), heads)
+
+        over = self.capture(CANVAS)
+        over_head = test_play.snake_centres(over)[0]
+        self.assertIsNotNone(over_head)
+        self.assertLess(over_head[0], test_play.LEFT_EDGE_X, "the snake did not run left to the edge")
+        self.assertLess(abs(over_head[1] - start_head[1]), 8)
+        for box in test_play.FLOOR_BOXES:
+            sharp, blurred = test_play.detail(start, box), test_play.detail(over, box)
+            self.assertLess(blurred * test_play.BLUR_FACTOR, sharp,
+                            "not blurred in %r: %.1f then %.1f" % (box, sharp, blurred))
+        for text, pixels, what in ((test_play.GAME_OVER, test_play.GAME_OVER_PIXELS, "Game Over"),
+                                   (test_play.RESTART, test_play.RESTART_PIXELS, "the restart prompt"),
+                                   (test_play.TITLE, test_play.TITLE_PIXELS, "the title")):
+            self.assertGreaterEqual(test_play.count_colour(over, text), pixels, "no sharp " + what)
+        self.assertLess(test_play.count_colour(over, test_play.PROMPT), test_play.ABSENT_PIXELS)
+
+        self.game_key("Space")
+        again = self.capture_until(
+            CANVAS, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS, "a new board")
+        self.assert_fresh_board(again, start_head)
+
+        # The game's output goes to the console: frame-rate lines and nothing else.
+        lines = self.console()
+        rates = [int(line) for line in lines if line.isdigit()]
+        self.assertTrue(rates, "no frame-rate lines in the console")
+        self.assertEqual([line for line in lines if not line.isdigit()], [], "other console output")
+        print("frames per second in headless Chromium:", rates, "median", statistics.median(rates))
+
+        # A click gives the keyboard back to the canvas.
+        self.page.evaluate("document.getElementById('canvas').blur()")
+        self.assertFalse(self.focused())
+        left, top = self.origin
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.call("Input.dispatchMouseEvent", type=kind, x=left + 400, y=top + 300, button="left",
+                           clickCount=1)
+        self.assertTrue(self.focused(), "a click on the canvas does not give it the keyboard")
+
+        # In a window shorter than the page, no game key scrolls it, while other keys still do.
+        self.view(SHORT_VIEW)
+        self.assertGreater(self.page.evaluate("document.documentElement.scrollHeight"), SHORT_VIEW[1])
+        for name in GAME_KEYS:
+            self.game_key(name)
+        self.key("PageDown")
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while self.scroll()[1] == 0 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertGreater(self.scroll()[1], 0, "Page Down did not scroll: the scroll checks prove nothing")
+
+
+if __name__ == "__main__":
+    unittest.main()
