@@ -1,8 +1,9 @@
 """The game's page in headless Chromium, driven through the DevTools protocol: the start
 prompt and the snake on the canvas, Left sending the snake to the grid's edge, the blurred
 game-over screen with its texts, a fresh board after Space, frame-rate lines in the page's
-console, the keyboard held by the canvas, and a page that no game key scrolls. The pixel
-checks are the desktop play test's own, on the canvas's pixels."""
+console, the keyboard held by the canvas, taps quicker than a frame still counted, and a
+page that no game key scrolls. The pixel checks are the desktop play test's own, on the
+canvas's pixels."""
 
 import base64
 import functools
@@ -20,9 +21,6 @@ import test_play
 SITE = os.environ.get("BREVANT_WEB_SITE", os.path.join(os.getcwd(), "build", "web", "site"))
 LOAD_TIMEOUT = 60.0
 POLL_TIMEOUT = 30.0
-# A key is held over several frames: the browser's GLFW reads key state once a frame and
-# has no sticky keys, so a press and release between two frames would go unseen.
-KEY_HOLD = 0.15
 STILL_WAIT = 0.4
 
 # A viewport that holds the whole page, and one shorter than it, in which the page can scroll.
@@ -118,11 +116,12 @@ class Browser(unittest.TestCase):
             time.sleep(0.05)
         raise AssertionError("timed out waiting for " + what + "\n" + "\n".join(self.console()))
 
-    def key(self, name, hold=KEY_HOLD):
+    def key(self, name):
+        """Taps a key: down and up at once, most often between two of the game's frames,
+        which the page must still count as a press."""
         key, code, number = KEYS[name]
         fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
         self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
-        time.sleep(hold)
         self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
 
     def scroll(self):
