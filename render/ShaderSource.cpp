@@ -17,12 +17,13 @@ constexpr const char* blanks = " \t";
 
 // The offset of the first line whose first word is "out", or npos.
 std::string::size_type outputDeclaration(const std::string& source) {
+    const std::string::size_type keywordLength = std::strlen(outputKeyword);
     std::string::size_type line = 0;
     while (line < source.size()) {
         const std::string::size_type word = source.find_first_not_of(blanks, line);
-        const std::string::size_type keywordLength = std::strlen(outputKeyword);
+        const std::string::size_type after = word + keywordLength;
         if (word != std::string::npos && source.compare(word, keywordLength, outputKeyword) == 0 &&
-            word + keywordLength < source.size() && std::strchr(blanks, source[word + keywordLength]) != nullptr) {
+            after < source.size() && std::strchr(blanks, source[after]) != nullptr) {
             return word;
         }
         const std::string::size_type end = source.find('\n', line);
