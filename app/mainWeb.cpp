@@ -24,7 +24,6 @@ constexpr int browserFrameRate = 0;
 constexpr bool simulateInfiniteLoop = true;
 
 // The page keeps these for its whole life; nothing on main's stack outlives main.
-GLFWwindow* window = nullptr;
 std::unique_ptr<Game> game;
 std::unique_ptr<FrameLoop> loop;
 
@@ -35,12 +34,9 @@ int fail(const char* what) {
     return 1;
 }
 
-void runFrame(void*) {
-    loop->runFrame();
-    // A page cannot close itself, and Escape is the browser's own key (it leaves full
-    // screen): the game plays on.
-    glfwSetWindowShouldClose(window, GLFW_FALSE);
-}
+// Escape sets the window's close flag as on the desktop, but nothing here reads it: a page
+// cannot close itself, and Escape is the browser's own key (it leaves full screen).
+void runFrame(void*) { loop->runFrame(); }
 
 }  // namespace
 
@@ -48,7 +44,7 @@ int main() {
     if (!glfwInit()) return fail("cannot start the window system.");
     glfwSetErrorCallback(errorCallback);
     applyContextHints();
-    window = glfwCreateWindow(canvasWidth, canvasHeight, windowTitle, nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(canvasWidth, canvasHeight, windowTitle, nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();
         return fail("cannot open an 800 by 600 canvas with a WebGL 2 context.");

@@ -1,8 +1,8 @@
 """The game's page in headless Chromium, driven through the DevTools protocol: the start
 prompt and the snake on the canvas, Left sending the snake to the grid's edge, the blurred
 game-over screen with its texts, a fresh board after Space, frame-rate lines in the page's
-console, the keyboard held by the canvas, taps quicker than a frame still counted, and a
-page that no game key scrolls. The pixel checks are the desktop play test's own, on the
+console, Escape leaving the game running, the keyboard held by the canvas, taps quicker
+than a frame still counted, and a page that no game key scrolls. The pixel checks are the desktop play test's own, on the
 canvas's pixels."""
 
 import base64
@@ -34,6 +34,7 @@ KEYS = {
     "Right": ("ArrowRight", "ArrowRight", 39),
     "Down": ("ArrowDown", "ArrowDown", 40),
     "Space": (" ", "Space", 32),
+    "Escape": ("Escape", "Escape", 27),
     "PageDown": ("PageDown", "PageDown", 34),
 }
 GAME_KEYS = ("Up", "Down", "Left", "Right", "Space")
@@ -202,6 +203,11 @@ class Browser(unittest.TestCase):
         again = self.capture_until(
             CANVAS, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS, "a new board")
         self.assert_fresh_board(again, start_head)
+        # A page cannot close itself: after Escape the game still takes its keys.
+        self.game_key("Escape")
+        self.game_key("Up")
+        self.capture_until(prompt_box, lambda im: test_play.count_colour(im, test_play.PROMPT) < test_play.ABSENT_PIXELS,
+                           "the game to start after Escape")
 
         # The game's output goes to the console: frame-rate lines and nothing else.
         lines = self.console()
