@@ -159,6 +159,14 @@ class Browser(unittest.TestCase):
                            "the start prompt", LOAD_TIMEOUT)
         self.assertTrue(self.focused(), "the canvas does not hold the keyboard after loading")
         self.assertEqual(self.page.evaluate("document.title"), "Brevant")
+        # The page: the game's name, the canvas in the middle, the controls in one line.
+        lines = self.page.evaluate("document.body.innerText.split('\\n').filter(l => l.trim())")
+        self.assertEqual(len(lines), 2, lines)
+        self.assertEqual(lines[0], "Brevant")
+        size = self.page.evaluate("(c => [c.width, c.height, c.clientWidth, c.clientHeight])"
+                                  "(document.getElementById('canvas'))")
+        self.assertEqual(size, [800, 600, 800, 600])
+        self.assertEqual(self.origin[0], (FULL_VIEW[0] - 800) // 2, "the canvas is not in the middle")
 
         start = self.capture(CANVAS)
         start_head = self.assert_fresh_board(start)
