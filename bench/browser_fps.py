@@ -4,45 +4,32 @@ on its start screen; with --desktop, the desktop game's lines on the same screen
 same time, under the current X display. Build the page first: bash scripts/web.sh --build-only."""
 
 import argparse
-import functools
-import http.server
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import cdp  # noqa: E402
+import static_site  # noqa: E402
 
 # The first report also holds the start-up; it is left out.
 SKIPPED_REPORTS = 1
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 def browser_rates(site, seconds, flags):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    try:
-        with cdp.Chromium(flags) as browser:
-            page = browser.page
-            page.call("Emulation.setDeviceMetricsOverride", width=1200, height=800, deviceScaleFactor=1, mobile=False)
-            page.call("Runtime.enable")
-            page.call("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
-            time.sleep(seconds)
-            page.evaluate("0")  # collects the events that arrived meanwhile
-            lines = [" ".join(str(a.get("value")) for a in params["args"])
-                     for method, params in page.events if method == "Runtime.consoleAPICalled"]
-    finally:
-        server.shutdown()
-        server.server_close()
+    with static_site.StaticSite(site) as served, cdp.Chromium(flags) as browser:
+        page = browser.page
+        page.call("Emulation.setDeviceMetricsOverride", width=1200, height=800, deviceScaleFactor=1, mobile=False)
+        page.call("Runtime.enable")
+        page.call("Page.navigate", url=served.url)
+        time.sleep(seconds)
+        page.evaluate("0")  # collects the events that arrived meanwhile
+        lines = [" ".join(str(a.get("value")) for a in params["args"])
+                 for method, params in page.events if method == "Runtime.consoleAPICalled"]
     return [int(line) for line in lines if line.isdigit()][SKIPPED_REPORTS:]
 
 

@@ -6,16 +6,14 @@ than a frame still counted, and a page that no game key scrolls. The pixel check
 canvas's pixels."""
 
 import base64
-import functools
-import http.server
 import os
 import statistics
-import threading
 import time
 import unittest
 
 import cdp
 import png
+import static_site
 import test_play
 
 SITE = os.environ.get("BREVANT_WEB_SITE", os.path.join(os.getcwd(), "build", "web", "site"))
@@ -69,23 +67,15 @@ class Shot:
         return tuple(self.pixels[i:i + 3])
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 class Browser(unittest.TestCase):
     assert_fresh_board = test_play.Play.assert_fresh_board
 
     def setUp(self):
         self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
                         "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
-        # Any static server will do; this one listens on a free port of its own.
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=SITE))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        self.url = "http://127.0.0.1:%d/" % server.server_address[1]
+        site = static_site.StaticSite(SITE)
+        self.addCleanup(site.stop)
+        self.url = site.url
         self.browser = cdp.Chromium()
         self.addCleanup(self.browser.stop)
         self.page = self.browser.page
