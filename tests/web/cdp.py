@@ -207,8 +207,11 @@ class Chromium:
     def _page_socket(self, port):
         deadline = time.monotonic() + START_TIMEOUT
         while time.monotonic() < deadline:
-            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10) as reply:
-                targets = json.load(reply)
+            try:
+                with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10) as reply:
+                    targets = json.load(reply)
+            except OSError:
+                targets = []  # not answering yet
             pages = [t for t in targets if t.get("type") == "page"]
             if pages:
                 return pages[0]["webSocketDebuggerUrl"]
