@@ -2,8 +2,8 @@
 prompt and the snake on the canvas, Left sending the snake to the grid's edge, the blurred
 game-over screen with its texts, a fresh board after Space, frame-rate lines in the page's
 console, Escape leaving the game running, the keyboard held by the canvas, taps quicker
-than a frame still counted, and a page that no game key scrolls. The pixel checks are the desktop play test's own, on the
-canvas's pixels."""
+than a frame still counted, and a page that no game key scrolls. The pixel checks are the
+desktop play test's own, on the canvas's pixels."""
 
 import base64
 import os
@@ -109,7 +109,7 @@ class Browser(unittest.TestCase):
 
     def key(self, name):
         """Taps a key: down and up at once, most often between two of the game's frames,
-        which the page must still count as a press."""
+        which the game must still count as a press."""
         key, code, number = KEYS[name]
         fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
         self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
