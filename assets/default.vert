@@ -1,5 +1,10 @@
 #version 150 core
-// Board blocks: flat faces, so the point light is evaluated per vertex and interpolated.
+// Board blocks: flat faces, so the light is worked out per vertex and interpolated.
+// Three terms: a dim ambient on every face; light from the sky, which falls on faces turned
+// up and reaches high tops far more than the floor down between the blocks, so blocks stand
+// out from the floor and their tops from their sides everywhere; and the point light over
+// the food, whose pool marks where the food is. The food's own pillar, right under that
+// lamp, glows in its colour instead, so that it neither drowns in its own light nor clips.
 in vec3 position;
 in vec3 normal;
 
@@ -12,9 +17,15 @@ uniform vec3 lightInt;
 
 out vec3 shade;
 
-const float ambient = 0.45;
+const float ambient = 0.3;
+const float skyGain = 0.55;
+const float floorSkyShare = 0.2;  // of the sky a face at floor level sees
+const float skyFullHeight = 1.5;  // from this height up a face sees all of the sky
 const float diffuseGain = 1.6;
 const float falloff = 0.015;
+const float pillarRadius = 0.3;   // the food pillar's corners lie 0.225 from the lamp's axis
+const float glowTop = 1.1;
+const float glowSide = 0.85;
 
 void main() {
     vec4 world = trans * vec4(position, 1.0);
@@ -25,7 +36,9 @@ void main() {
     float dist2 = dot(toLight, toLight);
     float lambert = max(dot(n, toLight * inversesqrt(dist2)), 0.0);
     vec3 diffuse = lightInt * (diffuseGain * lambert / (1.0 + falloff * dist2));
-    shade = color * (vec3(ambient) + diffuse);
+    float sky = skyGain * max(n.y, 0.0) * mix(floorSkyShare, 1.0, clamp(world.y / skyFullHeight, 0.0, 1.0));
+    shade = color * (vec3(ambient + sky) + diffuse);
+    if (dot(toLight.xz, toLight.xz) < pillarRadius * pillarRadius) shade = color * mix(glowSide, glowTop, max(n.y, 0.0));
     // Two matrix-vector products, not a matrix-matrix product for every vertex.
     gl_Position = proj * (view * world);
 }
