@@ -21,16 +21,19 @@ const float readsPerQuad = 8.0;
 // Dimming. The blurred colour's luminance, roughly (its channels squared, an upper bound of
 // the true one above the darkest shades), is kept up to that of the clear colour, so bare
 // parts keep it, and above it is squeezed towards a ceiling: low behind the texts, so that
-// they stand out from whatever lies there, higher over the rest of the board.
+// they stand out from whatever lies there, higher over the rest of the board. Half the
+// colour goes too: the walls' and the snake's hues would otherwise keep their outlines
+// as sharp steps of colour, however smooth the blur.
 const vec3 lumaWeights = vec3(0.2126, 0.7152, 0.0722);
 const float keptLuma = 0.0105;
-const float ceilingOverBoard = 0.03;
+const float ceilingOverBoard = 0.025;
 const float ceilingBehindText = 0.015;
 // Where the texts are, in pixels of the image from its bottom-left corner: an ellipse round
 // both lines, fully dark inside and back to the board's dimming at edgeFade times its size.
 const vec2 textCentre = vec2(400.0, 275.0);
 const vec2 textRadii = vec2(260.0, 75.0);
 const float edgeFade = 1.8;
+const float keptSaturation = 0.5;
 
 void main() {
     vec2 size = vec2(textureSize(image, 0));
@@ -56,5 +59,6 @@ void main() {
     float luma = dot(lumaWeights, blurred * blurred);
     float above = max(luma - keptLuma, 0.0);
     float target = keptLuma + above * ceiling / (above + ceiling);
-    fragColor = vec4(blurred * sqrt(target / max(luma, keptLuma)), 1.0);
+    vec3 dimmed = blurred * sqrt(target / max(luma, keptLuma));
+    fragColor = vec4(mix(vec3(dot(lumaWeights, dimmed)), dimmed, keptSaturation), 1.0);
 }
