@@ -23,7 +23,7 @@ const float floorSkyShare = 0.2;  // of the sky a face at floor level sees
 const float skyFullHeight = 1.5;  // from this height up a face sees all of the sky
 const float diffuseGain = 1.6;
 const float falloff = 0.015;
-const float pillarRadius = 0.3;   // the food pillar's corners lie 0.225 from the lamp's axis
+const float pillarRadius = 0.4;  // the pillar's corners lie 0.32 from the lamp's axis, all else 0.65 or more
 const float glowTop = 1.1;
 const float glowSide = 0.85;
 

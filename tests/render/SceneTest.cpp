@@ -18,6 +18,7 @@
 #include "app/Game.h"
 #include "game/Board.h"
 #include "render/BoardRenderer.h"
+#include "tests/support/Luminance.h"
 #include "tests/support/PixelImage.h"
 
 namespace {
@@ -229,6 +230,19 @@ protected:
                                                  << name(expected);
             }
         }
+    }
+
+    // Relative luminance of the 3 by 3 square about the point's projection, and its colour.
+    double luminanceAround(glm::vec3 world) const {
+        const Pixel p = project(world);
+        double sum = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const Rgb c = at(p.x + dx, p.yTop + dy);
+                sum += testgl::relativeLuminance(c.r, c.g, c.b);
+            }
+        }
+        return sum / 9;
     }
 
     void setSnake(const std::vector<std::pair<int, CellPos>>& entries) {
@@ -503,6 +517,56 @@ TEST_F(SceneTest, FloorUnderTheLampIsClearlyBrighterThanFarFromIt) {
         ASSERT_EQ(classify(unlit), Family::Floor) << unlit;
         EXPECT_GT(brightness(lit), clearlyBrighter * brightness(unlit))
             << "under the lamp " << lit << ", far from it " << unlit;
+    }
+}
+
+TEST_F(SceneTest, BlocksStandOutFromTheFloorAwayFromTheLight) {
+    // The lamp in the far corner: the new board's snake and the top-left walls get none of it.
+    board->food = {29, 19};
+    render();
+    struct Case {
+        const char* what;
+        glm::vec3 block;
+        glm::vec3 against;
+        const char* surface;
+        double least;
+    };
+    // The walls (4, 4) to (4, 7) and (5, 4) to (10, 4): faces towards +x and +z stand free.
+    const Case cases[] = {
+        {"the head's top", onCell({15, 9}, snakeTop), onCell({16, 9}, tileTop), "the floor beside it", 1.5},
+        {"a body segment's top", onCell({15, 10}, snakeTop), onCell({16, 10}, tileTop), "the floor beside it", 1.5},
+        {"a wall's top", onCell({4, 6}, wallTop), {5.0f, 1.0f, 6.5f}, "its side towards +x", 1.2},
+        {"a wall's top", onCell({8, 4}, wallTop), {8.5f, 1.0f, 5.0f}, "its side towards +z", 1.2},
+    };
+    for (const Case& c : cases) {
+        const double block = luminanceAround(c.block);
+        const double other = luminanceAround(c.against);
+        EXPECT_GT(block, other) << c.what << " is darker than " << c.surface;
+        EXPECT_GE(testgl::contrastRatio(block, other), c.least)
+            << c.what << " (luminance " << block << ") against " << c.surface << " (" << other << ")";
+    }
+}
+
+TEST_F(SceneTest, FoodPillarStandsOutUnclippedInItsLightPool) {
+    board->food = {10, 10};
+    render();
+    const glm::vec3 beside = onCell({11, 10}, tileTop);
+    const double pool = luminanceAround(beside);
+    // The pillar's top and its side towards the camera, 0.225 from its axis.
+    const glm::vec3 faces[] = {onCell({10, 10}, foodTop), {10.5f, 1.0f, 10.72f}};
+    for (const glm::vec3& face : faces) {
+        const Pixel p = project(face);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const Rgb c = at(p.x + dx, p.yTop + dy);
+                EXPECT_EQ(classify(c), Family::Food) << "pixel (" << p.x + dx << ", " << p.yTop + dy << ") reads " << c;
+                EXPECT_LT(c.r, 250) << "the pillar is clipped at pixel (" << p.x + dx << ", " << p.yTop + dy << ")";
+            }
+        }
+        const double pillar = luminanceAround(face);
+        EXPECT_GE(testgl::contrastRatio(pillar, pool), 1.5)
+            << "pillar face at pixel (" << p.x << ", " << p.yTop << "), luminance " << pillar << ", against the pool beside it, "
+            << pool;
     }
 }
 

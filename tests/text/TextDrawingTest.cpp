@@ -1,6 +1,8 @@
-// Drawing and measuring strings, on a fixture font whose cells say which cell they are: the
-// top half of cell k holds the level 255 - 2k, the bottom half is empty. Every width is 12
-// for codes below 128; code 255 advances by 48, the other high codes by 0.
+// Drawing and measuring strings, on a fixture font whose cells say which cell they are. The
+// atlas is a distance field, so a texel reads as inside or outside and not as a shade: the
+// top half of each cell is cut into eight bands of four columns, the first always inside,
+// band b + 1 inside when bit b of the cell's number is set; the bottom half is empty. Every
+// width is 12 for codes below 128; code 255 advances by 48, the other high codes by 0.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -25,9 +27,13 @@ constexpr int cellsPerRow = atlasWidth / cellSide;
 constexpr int printable = 95;
 constexpr int lowCodes = 128;
 constexpr int highWidth = 48;
+constexpr int bandWidth = 4;
+constexpr int cellBits = 7;  // the 95 drawn cells
+constexpr unsigned char insideLevel = 255;
 const glm::vec3 white(1, 1, 1);
 
-int cellLevel(int cell) { return 255 - 2 * cell; }
+// Band 0 marks every cell; bands 1 to 7 spell the cell's number.
+bool bandInside(int cell, int band) { return band == 0 || ((cell >> (band - 1)) & 1) != 0; }
 
 std::vector<unsigned char> codedAtlas() {
     std::vector<unsigned char> pixels(atlasWidth * atlasHeight * 3, 0);
@@ -35,7 +41,8 @@ std::vector<unsigned char> codedAtlas() {
         for (int x = 0; x < atlasWidth; ++x) {
             if (y % cellSide >= cellSide / 2) continue;
             const int cell = (y / cellSide) * cellsPerRow + x / cellSide;
-            for (int c = 0; c < 3; ++c) pixels[(y * atlasWidth + x) * 3 + c] = static_cast<unsigned char>(cellLevel(cell));
+            if (!bandInside(cell, (x % cellSide) / bandWidth)) continue;
+            for (int c = 0; c < 3; ++c) pixels[(y * atlasWidth + x) * 3 + c] = insideLevel;
         }
     }
     return FontFixture::png(atlasWidth, atlasHeight, 3, pixels);
@@ -98,14 +105,24 @@ TEST_F(TextDrawing, EachCodeDrawsItsOwnCellUpright) {
                    size);
     }
     const PixelImage frame = PixelImage::window();
+    constexpr float pixelsPerTexel = static_cast<float>(size) / cellSide;
     for (int cell = 0; cell < printable; ++cell) {
-        const int x = (cell % 10) * 80 + size / 2;
+        const int left = (cell % 10) * 80;
         const int y = (cell / 10) * 60;
-        const auto level = static_cast<unsigned char>(cellLevel(cell));
-        const unsigned char top[3] = {level, level, level};
-        const unsigned char empty[3] = {0, 0, 0};
-        EXPECT_TRUE(frame.holds(x, y + size / 4, top, 1)) << "code " << cell + 32 << " reads " << int(frame.at(x, y + size / 4)[0]);
-        EXPECT_TRUE(frame.holds(x, y + 3 * size / 4, empty, 0)) << "code " << cell + 32 << " is upside down";
+        int read = 0;
+        for (int band = 0; band <= cellBits; ++band) {
+            const int x = left + static_cast<int>((static_cast<float>(band) + 0.5f) * bandWidth * pixelsPerTexel);
+            const bool inside = frame.lit(x, y + size / 4, 100);
+            const bool outside = !frame.lit(x, y + size / 4, 8);
+            EXPECT_TRUE(inside || outside) << "code " << cell + 32 << ", band " << band << ": neither inside nor outside";
+            if (band == 0) {
+                EXPECT_TRUE(inside) << "code " << cell + 32 << " draws no cell";
+            } else if (inside) {
+                read |= 1 << (band - 1);
+            }
+            EXPECT_FALSE(frame.lit(x, y + 3 * size / 4, 8)) << "code " << cell + 32 << " is upside down";
+        }
+        EXPECT_EQ(read, cell) << "code " << cell + 32 << " draws another cell";
     }
 }
 
@@ -133,8 +150,9 @@ TEST_F(TextDrawing, AlignmentsPlaceTheFirstCell) {
         const int inside = top + 10;  // a row in the glyphs' lit top half
         EXPECT_TRUE(frame.lit(c.firstColumn, inside, 100)) << c.what;
         EXPECT_FALSE(frame.lit(c.firstColumn - 1, inside, 8)) << c.what;
-        EXPECT_TRUE(frame.lit(c.firstColumn + 10, top, 100)) << c.what << ": the cells' top row";
-        EXPECT_FALSE(frame.lit(c.firstColumn + 10, top - 1, 8)) << c.what << ": above the cells";
+        const int marked = c.firstColumn + 5;  // in the band that every cell has inside
+        EXPECT_TRUE(frame.lit(marked, top, 100)) << c.what << ": the cells' top row";
+        EXPECT_FALSE(frame.lit(marked, top - 1, 8)) << c.what << ": above the cells";
     }
 }
 
