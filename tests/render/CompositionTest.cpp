@@ -1,5 +1,5 @@
 // The frame's passes as pixels: Game::render's offscreen image against what reaches the
-// window, unchanged while the game runs and blurred once it is over.
+// window, unchanged while the game runs and blurred and dimmed once it is over.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace {
 constexpr int imageWidth = PixelImage::windowWidth;
 constexpr int imageHeight = PixelImage::windowHeight;
 constexpr int clearLevel = 26;  // 0.1 as an 8-bit channel
-constexpr int blockSize = 16;   // side of the squares whose means stand for the picture
 constexpr int textMargin = 10;  // rows beside a heads-up line that its glyphs may touch
 // How far, in 8-bit levels, the game-over picture may lie from the blur worked out on the
 // CPU: rounding in the filter and the 8-bit target only.
@@ -55,38 +54,6 @@ double edgeEnergy(const PixelImage& image, const std::vector<Rows>& text) {
         }
     }
     return sum;
-}
-
-struct BlockDifference {
-    double mean = 0;
-    double largest = 0;
-};
-
-// How far the means of 16 by 16 squares lie apart in two images: the coarse picture.
-BlockDifference blockDifference(const PixelImage& a, const PixelImage& b, const std::vector<Rows>& text) {
-    BlockDifference d;
-    int blocks = 0;
-    for (int by = 0; by + blockSize <= imageHeight; by += blockSize) {
-        if (excluded(by, text) || excluded(by + blockSize - 1, text)) continue;
-        for (int bx = 0; bx + blockSize <= imageWidth; bx += blockSize) {
-            for (int c = 0; c < 3; ++c) {
-                double sa = 0;
-                double sb = 0;
-                for (int y = by; y < by + blockSize; ++y) {
-                    for (int x = bx; x < bx + blockSize; ++x) {
-                        sa += channel(a, x, y, c);
-                        sb += channel(b, x, y, c);
-                    }
-                }
-                const double diff = std::abs(sa - sb) / (blockSize * blockSize);
-                d.mean += diff;
-                d.largest = std::max(d.largest, diff);
-                ++blocks;
-            }
-        }
-    }
-    d.mean /= blocks;
-    return d;
 }
 
 class CompositionTest : public ::testing::Test {
@@ -167,11 +134,6 @@ TEST_F(CompositionTest, FinishedGameShowsTheSamePictureBlurred) {
     const double sharp = edgeEnergy(offscreen, text);
     const double blurred = edgeEnergy(window, text);
     EXPECT_GT(sharp, 5 * blurred) << "edge energy sharp " << sharp << ", blurred " << blurred;
-
-    // The coarse picture stays: no shift, no darkening, nothing drawn from elsewhere.
-    const BlockDifference d = blockDifference(offscreen, window, text);
-    EXPECT_LT(d.mean, 1.5) << "mean difference of the squares' means, in 8-bit levels";
-    EXPECT_LT(d.largest, 12.0) << "largest difference of a square's mean, in 8-bit levels";
 }
 
 TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImage) {
