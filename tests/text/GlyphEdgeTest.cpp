@@ -1,0 +1,72 @@
+// The shipped font's edges at the sizes the game draws: across an edge, coverage goes from
+// none to full within about a pixel and a half, however far the atlas is magnified.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "tests/text/WindowPixels.h"
+#include "text/TextRenderer.h"
+
+namespace {
+
+constexpr int lowLevel = 13;    // 5 % coverage of white: outside the glyph
+constexpr int highLevel = 242;  // 95 %: inside
+constexpr int top = 100;
+
+struct Ramps {
+    int edges = 0;
+    int rampPixels = 0;
+    double mean() const { return edges == 0 ? 0 : static_cast<double>(rampPixels) / edges; }
+};
+
+// Walks a line of pixels and counts, for every passage between outside and inside, the
+// pixels in between.
+void addRamps(const std::vector<int>& levels, Ramps& ramps) {
+    int lastSide = 0;  // -1 outside, +1 inside
+    int between = 0;
+    for (const int level : levels) {
+        const int side = level <= lowLevel ? -1 : level >= highLevel ? 1 : 0;
+        if (side == 0) {
+            ++between;
+            continue;
+        }
+        if (lastSide != 0 && side != lastSide) {
+            ++ramps.edges;
+            ramps.rampPixels += between;
+        }
+        lastSide = side;
+        between = 0;
+    }
+}
+
+TEST(GlyphEdges, RampOverAboutAPixelAtEveryDrawnSize) {
+    const TextRenderer text("font", WindowPixels::width, WindowPixels::height);
+    const glm::vec3 white(1, 1, 1);
+    for (const float size : {75.0f, 55.0f, 20.0f}) {
+        WindowPixels::clearWindow();
+        text.draw("Game Over 0123", white, 10, top, size);
+        const WindowPixels frame;
+        Ramps ramps;
+        const int bottom = top + static_cast<int>(size);
+        for (int y = top; y < bottom; ++y) {
+            std::vector<int> row;
+            for (int x = 0; x < WindowPixels::width; ++x) row.push_back(frame.at(x, y)[0]);
+            addRamps(row, ramps);
+        }
+        for (int x = 0; x < WindowPixels::width; ++x) {
+            std::vector<int> column;
+            for (int y = top; y < bottom; ++y) column.push_back(frame.at(x, y)[0]);
+            addRamps(column, ramps);
+        }
+        ASSERT_GT(ramps.edges, 100) << "size " << size << ": hardly any glyph edges drawn";
+        EXPECT_LE(ramps.mean(), 1.5) << "size " << size << ": " << ramps.edges << " edge crossings, " << ramps.mean()
+                                     << " pixels between outside and inside on average";
+    }
+}
+
+}  // namespace
