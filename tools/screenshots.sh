@@ -10,11 +10,10 @@ cd "$repo"
 
 # Second stage, on the virtual display: play and grab.
 #
-# The food is placed with the C library's unseeded rand, so a new game's first food (with
-# glibc) always
-# lies at (27, 15), twelve cells right of the head and six down. The snake is sent right and
-# turned down when its head reaches column 27: it eats (score 100, one cell longer), and runs
-# on into the grid's near edge. The turn's timing depends on the frame rate, so each try
+# The food is placed with the C library's unseeded rand, so with glibc a new game's first
+# food always lies at (27, 15), twelve cells right of the head and six down. The snake is
+# sent right and turned down when its head reaches column 27: it eats (score 100, one cell
+# longer), and runs on into the grid's near edge. The turn's timing depends on the frame rate, so each try
 # turns a little earlier or later until the grab shows a running game with a score.
 if [ "${1:-}" = --capture ]; then
   tools="$2"
