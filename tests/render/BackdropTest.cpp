@@ -27,7 +27,7 @@ constexpr int inkLevel = 8;  // a channel above this, drawn alone on black, is t
 
 // A frame read back, with the two questions these tests ask of its pixels.
 struct Frame {
-    PixelImage image;
+    PixelImage image{0, 0};
 
     int at(int x, int y, int c) const { return image.at(x, y)[c]; }
     double luminance(int x, int y) const {

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "tests/text/WindowPixels.h"
+#include "tests/support/PixelImage.h"
 #include "text/TextRenderer.h"
 
 namespace {
@@ -45,20 +45,20 @@ void addRamps(const std::vector<int>& levels, Ramps& ramps) {
 }
 
 TEST(GlyphEdges, RampOverAboutAPixelAtEveryDrawnSize) {
-    const TextRenderer text("font", WindowPixels::width, WindowPixels::height);
+    const TextRenderer text("font", PixelImage::windowWidth, PixelImage::windowHeight);
     const glm::vec3 white(1, 1, 1);
     for (const float size : {75.0f, 55.0f, 20.0f}) {
-        WindowPixels::clearWindow();
+        PixelImage::clearWindow();
         text.draw("Game Over 0123", white, 10, top, size);
-        const WindowPixels frame;
+        const PixelImage frame = PixelImage::window();
         Ramps ramps;
         const int bottom = top + static_cast<int>(size);
         for (int y = top; y < bottom; ++y) {
             std::vector<int> row;
-            for (int x = 0; x < WindowPixels::width; ++x) row.push_back(frame.at(x, y)[0]);
+            for (int x = 0; x < PixelImage::windowWidth; ++x) row.push_back(frame.at(x, y)[0]);
             addRamps(row, ramps);
         }
-        for (int x = 0; x < WindowPixels::width; ++x) {
+        for (int x = 0; x < PixelImage::windowWidth; ++x) {
             std::vector<int> column;
             for (int y = top; y < bottom; ++y) column.push_back(frame.at(x, y)[0]);
             addRamps(column, ramps);
