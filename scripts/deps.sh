@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs ("play"), its browser build needs ("web"),
-# the game and its tests need ("test", the browser build and Chromium included), the game
-# and what building and checking its Debian package needs ("package"), or the ones named
-# ("packages NAME..."), asking apt only for what is missing.
+# Installs the Debian packages the game needs ("play"), its browser build needs ("web"), its
+# Windows build needs ("windows"), the game and its tests need ("test", the browser and
+# Windows builds, Chromium and wine included), the game and what building and checking its
+# Debian package needs ("package"), or the ones named ("packages NAME..."), asking apt only
+# for what is missing.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
@@ -13,14 +14,21 @@ test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgri
 test_packages+=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0 libwayland-egl1 libxkbcommon0)
 package_packages=(dpkg-dev lintian appstream desktop-file-utils)
 web_packages=(cmake make emscripten libglm-dev libstb-dev python3)
+# The Windows test: wine plays the cross-built game.
+test_packages+=(wine64)
+# The Windows build: mingw-w64, dpkg-source to unpack GLFW's and GLEW's Debian sources.
+windows_packages=(cmake make libglm-dev libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-common dpkg-dev zip)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
-  test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  test) wanted=("${play_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}"
+    "${test_packages[@]}") ;;
   package) wanted=("${play_packages[@]}" "${package_packages[@]}") ;;
   packages) shift; wanted=("$@") ;;
-  *) echo "usage: deps.sh [play | web | test | package | packages NAME...]" >&2; exit 2 ;;
+  *) echo "usage: deps.sh [play | web | windows | test | package | packages NAME...]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Cross-builds the game for 64-bit Windows with mingw-w64 and writes
+# build/windows/brevant-windows.zip: brevant.exe beside its assets folder and the licences.
+# GLFW and GLEW are built once, as static libraries, from Debian's source packages and kept
+# in build/windows/deps; later runs rebuild only the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh windows
+
+root=$PWD
+out=$root/build/windows
+deps=$out/deps
+toolchain=$root/cmake/mingw-w64.cmake
+jobs=$(nproc)
+mingw=x86_64-w64-mingw32
+
+# apt with a private sources list, lists and cache under build/windows, so that the
+# machine's own apt configuration and state are left as they are. The deb-src lines name
+# the same archives and suites as the machine's binary sources.
+private_apt() {
+  apt-get -qq -o Dir::Etc::SourceList="$out/apt/sources.list" -o Dir::Etc::SourceParts="$out/apt/none" \
+    -o Dir::State::Lists="$out/apt/lists" -o Dir::Cache="$out/apt/cache" \
+    -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+fetch_sources() {
+  rm -rf "$out/apt" "$out/src"
+  mkdir -p "$out/apt/lists/partial" "$out/apt/cache/archives/partial" "$out/apt/none" "$out/src"
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
+    sort -u | sed 's/^/deb-src /' >"$out/apt/sources.list"
+  private_apt update
+  (cd "$out/src" && private_apt source glfw3 glew >/dev/null)
+}
+
+# cross_build NAME SOURCE-DIR TARGET [CMAKE-ARG...]: configures one library's sources for
+# Windows, builds its static library target and installs it into build/windows/deps.
+cross_build() {
+  local name=$1 source=$2 target=$3
+  shift 3
+  cmake -S "$source" -B "$out/build-$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$out/build-$name" --parallel "$jobs" --target "$target" >/dev/null
+  cmake --install "$out/build-$name" >/dev/null
+}
+
+build_libraries() {
+  echo "Building GLFW and GLEW for Windows from Debian's sources"
+  fetch_sources
+  rm -rf "$deps" "$out"/build-glfw "$out"/build-glew
+  local glfw glew
+  glfw=$(echo "$out"/src/glfw3-*/)
+  glew=$(echo "$out"/src/glew-*/)
+  cross_build glfw "$glfw" glfw -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+  cross_build glew "$glew/build/cmake" glew_s -DBUILD_UTILS=OFF
+
+  # GLM and stb_image are headers only: the machine's own copies serve the cross build.
+  ln -sfn /usr/include/glm "$deps/include/glm"
+  ln -sfn /usr/include/stb/stb_image.h "$deps/include/stb_image.h"
+
+  # The licences of what the executable holds besides the game's own code.
+  mkdir -p "$deps/licences"
+  cp "$glfw/LICENSE.md" "$deps/licences/GLFW.txt"
+  cp "$glew/LICENSE.txt" "$deps/licences/GLEW.txt"
+  cp /usr/share/doc/libglm-dev/copyright "$deps/licences/GLM.txt"
+  cp /usr/share/doc/mingw-w64-common/copyright "$deps/licences/mingw-w64.txt"
+  echo "$stamp" >"$deps/stamp"
+}
+
+# The libraries are built again when the toolchain file changes.
+stamp="$(sha256sum "$toolchain" | cut -d' ' -f1)"
+if [ "$(cat "$deps/stamp" 2>/dev/null)" != "$stamp" ]; then
+  build_libraries
+fi
+
+cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_FIND_ROOT_PATH="$deps" >/dev/null
+cmake --build "$out/game" --parallel "$jobs" --target brevant
+
+# The zip holds the executable, its assets folder and the licences, nothing else.
+stage=$out/zip
+rm -rf "$stage" "$out/brevant-windows.zip"
+mkdir -p "$stage/licences"
+"$mingw-strip" -o "$stage/brevant.exe" "$out/game/brevant.exe"
+cp -r "$out/game/assets" "$stage/assets"
+[ -f LICENSE ] && cp LICENSE "$stage/LICENSE.txt"
+cp assets/font-LICENSE.txt "$stage/licences/font.txt"
+cp "$deps"/licences/*.txt "$stage/licences/"
+(cd "$stage" && zip -q -X -r "$out/brevant-windows.zip" .)
+echo "Wrote ${out#"$root"/}/brevant-windows.zip"
