@@ -72,9 +72,11 @@ class GameEnded(RuntimeError):
 
 
 class Game:
-    """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr)."""
+    """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr).
+    command, when given, is the whole command line that starts it (such as the Windows build
+    under wine) in place of the executable alone."""
 
-    def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True):
+    def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True, command=None):
         self.scratch = tempfile.mkdtemp(prefix="brevant-e2e-")
         self.stdout_path = os.path.join(self.scratch, "stdout")
         self.stderr_path = os.path.join(self.scratch, "stderr")
@@ -82,11 +84,12 @@ class Game:
         if os.environ.get("BREVANT_GAME_PRELOAD"):
             run_env["LD_PRELOAD"] = os.environ["BREVANT_GAME_PRELOAD"]
         run_env.update(env or {})
+        argv = command or [executable]
         self.window = None
         self.status = None
         for attempt in range(2):
             with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-                self.process = subprocess.Popen([executable], stdout=out, stderr=err, env=run_env,
+                self.process = subprocess.Popen(argv, stdout=out, stderr=err, env=run_env,
                                                 cwd=cwd or self.scratch)
             if not wait_for_window:
                 return

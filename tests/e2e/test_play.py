@@ -137,8 +137,11 @@ class Play(unittest.TestCase):
                             "the new snake is not where the first one started")
         return head
 
+    def start_game(self):
+        return harness.Game()
+
     def test_a_game_from_start_to_restart(self):
-        with harness.Game() as game:
+        with self.start_game() as game:
             start = grab_until(game, lambda im: count_colour(im, PROMPT) >= PROMPT_PIXELS, "the start prompt")
             start_head = self.assert_fresh_board(start)
             # Before the first turn the snake waits.
