@@ -13,7 +13,6 @@ out=$root/build/windows
 deps=$out/deps
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=$(nproc)
-mingw=x86_64-w64-mingw32
 
 # apt with a private sources list, lists and cache under build/windows, so that the
 # machine's own apt configuration and state are left as they are. The deb-src lines name
@@ -29,6 +28,10 @@ fetch_sources() {
   mkdir -p "$out/apt/lists/partial" "$out/apt/cache/archives/partial" "$out/apt/none" "$out/src"
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
     sort -u | sed 's/^/deb-src /' >"$out/apt/sources.list"
+  if [ ! -s "$out/apt/sources.list" ]; then
+    echo "No Debian archive is configured for apt: GLFW's and GLEW's sources cannot be fetched." >&2
+    exit 1
+  fi
   private_apt update
   (cd "$out/src" && private_apt source glfw3 glew >/dev/null)
 }
@@ -80,11 +83,13 @@ cmake --build "$out/game" --parallel "$jobs" --target brevant
 # The zip holds the executable, its assets folder and the licences, nothing else.
 stage=$out/zip
 rm -rf "$stage" "$out/brevant-windows.zip"
-mkdir -p "$stage/licences"
-"$mingw-strip" -o "$stage/brevant.exe" "$out/game/brevant.exe"
-cp -r "$out/game/assets" "$stage/assets"
-[ -f LICENSE ] && cp LICENSE "$stage/LICENSE.txt"
-cp assets/font-LICENSE.txt "$stage/licences/font.txt"
+cmake --install "$out/game" --prefix "$stage" --strip >/dev/null
+for licence in LICENSE LICENSE.txt LICENSE.md COPYING; do
+  if [ -f "$licence" ]; then
+    cp "$licence" "$stage/LICENSE.txt"
+    break
+  fi
+done
 cp "$deps"/licences/*.txt "$stage/licences/"
 (cd "$stage" && zip -q -X -r "$out/brevant-windows.zip" .)
 echo "Wrote ${out#"$root"/}/brevant-windows.zip"

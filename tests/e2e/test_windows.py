@@ -122,6 +122,8 @@ class WindowsPlay(test_play.Play):
                             cwd=self.elsewhere)
         self.assertEqual(game.name(), "Brevant")
         self.assertEqual(game.geometry(), (800, 600))
+        # With no window manager, wine's window does not take the keyboard focus by itself.
+        subprocess.run(["xdotool", "windowfocus", game.window], check=True)
         return game
 
     def test_missing_font(self):
