@@ -20,8 +20,11 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 ZIP = os.environ.get("BREVANT_WINDOWS_ZIP", os.path.join(harness.BUILD_DIR, "..", "windows", "brevant-windows.zip"))
-# A booted prefix is kept here; every test plays in its own copy.
-PREFIX_CACHE = os.path.join(harness.BUILD_DIR, "wine-prefix")
+# A booted prefix is kept in the build folder, one for each version of wine (which would
+# otherwise update it in place); every test plays in its own copy, made of hard links, so
+# the tests' scratch folders lie in the build folder too.
+WINE_VERSION = subprocess.run([WINE, "--version"], capture_output=True, text=True, check=True).stdout
+PREFIX_CACHE = os.path.join(harness.BUILD_DIR, "wine-prefix-" + re.sub(r"[^\w.-]+", "_", WINE_VERSION.strip()))
 FOLDER = "Spiele für Brevant"
 BOOT_TIMEOUT = 300
 
