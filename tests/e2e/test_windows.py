@@ -24,7 +24,7 @@ ZIP = os.environ.get("BREVANT_WINDOWS_ZIP", os.path.join(harness.BUILD_DIR, ".."
 # otherwise update it in place); every test plays in its own copy, made of hard links, so
 # the tests' scratch folders lie in the build folder too.
 WINE_VERSION = subprocess.run([WINE, "--version"], capture_output=True, text=True, check=True).stdout
-PREFIX_CACHE = os.path.join(harness.BUILD_DIR, "wine-prefix-" + re.sub(r"[^\w.-]+", "_", WINE_VERSION.strip()))
+PREFIX_CACHE = os.path.join(harness.BUILD_DIR, "wine-prefix-" + re.sub(r"[^\w.-]+", "_", WINE_VERSION.strip()).strip("_"))
 FOLDER = "Spiele für Brevant"
 BOOT_TIMEOUT = 300
 
