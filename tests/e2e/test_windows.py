@@ -92,12 +92,14 @@ class Zip(unittest.TestCase):
         extra = [n for n in names - shipped if not n.startswith("licences/") and n != "LICENSE.txt"]
         self.assertEqual(extra, [])
 
-    def test_a_window_program_needing_only_system_libraries(self):
+    def test_a_window_program_with_its_icon_needing_only_system_libraries(self):
         with tempfile.TemporaryDirectory() as scratch:
             with zipfile.ZipFile(ZIP) as archive:
                 exe = archive.extract("brevant.exe", scratch)
             headers = subprocess.run([OBJDUMP, "-p", exe], capture_output=True, text=True, check=True).stdout
         self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        # The icon group under the name the window library loads for the window.
+        self.assertRegex(headers, r"name: \[.*\]: GLFW_ICON")
         dlls = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
         self.assertTrue(dlls, headers)
         self.assertLessEqual(dlls, SYSTEM_DLLS)
