@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/ContextHints.h"
 #include "app/FrameLoop.h"
 #include "app/Game.h"
 #include "app/GlLoader.h"
+#include "app/StartupFailure.h"
 
 namespace {
 
@@ -18,17 +20,21 @@ constexpr int windowHeight = 600;
 constexpr const char* windowTitle = "Brevant";
 
 // Set once the window library has written a description without a line break, so that
-// our own closing line starts on a fresh line.
+// our own closing line starts on a fresh line; the last description is kept for a report
+// that must also be shown (see StartupFailure.h).
 bool libraryReported = false;
+std::string libraryDescription;
 
 void errorCallback(int, const char* description) {
     std::fputs(description, stderr);
     libraryReported = true;
+    libraryDescription = description;
 }
 
 int fail(const char* what) {
     if (libraryReported) std::fputs("\n", stderr);
     std::fprintf(stderr, "Brevant: %s\n", what);
+    showStartupFailure((libraryReported ? libraryDescription + "\n" : std::string()) + "Brevant: " + what);
     return 1;
 }
 

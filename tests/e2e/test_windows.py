@@ -10,11 +10,13 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
 import harness
 import test_play
+import xvfb
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -34,6 +36,7 @@ ASSETS = {"default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",
                "opengl32.dll", "glu32.dll", "ole32.dll", "winmm.dll"}
 FONT_ERROR = "Error: Failed to load font.png!"
+OPENGL_FAILURE = "Brevant: cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
 FPS_LINES_WANTED = 2
 
 
@@ -105,22 +108,29 @@ class Zip(unittest.TestCase):
         self.assertLessEqual(dlls, SYSTEM_DLLS)
 
 
+def unpack(test):
+    """Unpacks the zip for one test into a folder FOLDER of its own, beside an empty folder
+    to start it from and a private prefix. Returns (folder, elsewhere, wine environment)."""
+    scratch = tempfile.mkdtemp(prefix="brevant-windows-", dir=harness.BUILD_DIR)
+    test.addCleanup(shutil.rmtree, scratch, True)
+    folder = os.path.join(scratch, FOLDER)
+    with zipfile.ZipFile(ZIP) as archive:
+        archive.extractall(folder)
+    elsewhere = os.path.join(scratch, "elsewhere")
+    os.mkdir(elsewhere)
+    env = wine_env(private_prefix(scratch))
+    # Cleanups run last first: the prefix's server and its processes end before the
+    # folder is removed.
+    test.addCleanup(subprocess.run, [WINESERVER, "--kill"], env=dict(os.environ, **env))
+    return folder, elsewhere, env
+
+
 class WindowsPlay(test_play.Play):
     """The Linux play test's game, started as brevant.exe under wine."""
 
     def setUp(self):
         super().setUp()
-        scratch = tempfile.mkdtemp(prefix="brevant-windows-", dir=harness.BUILD_DIR)
-        self.addCleanup(shutil.rmtree, scratch, True)
-        self.folder = os.path.join(scratch, FOLDER)
-        with zipfile.ZipFile(ZIP) as archive:
-            archive.extractall(self.folder)
-        self.elsewhere = os.path.join(scratch, "elsewhere")
-        os.mkdir(self.elsewhere)
-        self.env = wine_env(private_prefix(scratch))
-        # Cleanups run last first: the prefix's server and its processes end before the
-        # folder is removed.
-        self.addCleanup(subprocess.run, [WINESERVER, "--kill"], env=dict(os.environ, **self.env))
+        self.folder, self.elsewhere, self.env = unpack(self)
 
     def start_game(self):
         game = harness.Game(command=[WINE, os.path.join(self.folder, "brevant.exe")], env=self.env,
@@ -142,6 +152,58 @@ class WindowsPlay(test_play.Play):
         self.assertEqual(lines[0], FONT_ERROR, out)
         self.assertTrue(harness.fps_lines_only("\n".join(lines[1:])), out)
         self.assertEqual(err, "")
+
+
+class StartupFailure(unittest.TestCase):
+    """Without OpenGL 3.2 the game ends with status 1 and says why on standard error; started
+    the way Explorer starts it, with no standard error, it shows the same report in a message
+    box titled "Brevant" and ends once the box is closed."""
+
+    def setUp(self):
+        server = xvfb.Xvfb()
+        self.addCleanup(server.stop)
+        self.addCleanup(test_play.restore_display, os.environ.get("DISPLAY"))
+        os.environ["DISPLAY"] = server.display
+        self.folder, _, env = unpack(self)
+        # Mesa then offers no 3.2 context, so wine's WGL cannot make one.
+        self.env = dict(os.environ, **env, MESA_GL_VERSION_OVERRIDE="3.1")
+
+    def test_reported_on_standard_error(self):
+        run = subprocess.run([WINE, os.path.join(self.folder, "brevant.exe")], env=self.env, capture_output=True,
+                             text=True, timeout=harness.EXIT_TIMEOUT)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(run.stdout, "")
+        self.assertTrue(run.stderr.endswith(OPENGL_FAILURE + "\n"), run.stderr)
+
+    def test_shown_in_a_box_without_standard_error(self):
+        # cmd's start gives a window program no standard handles, as Explorer does.
+        process = subprocess.Popen([WINE, "cmd", "/c", "start", "/wait", "brevant.exe"], env=self.env,
+                                   cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(process.kill)
+        box = self.find_box(process)
+        self.assertNotEqual(box_geometry(box), (800, 600), "the game's own window, not a box")
+        self.assertIsNone(process.poll(), "the game ended while its box was shown")
+        subprocess.run(["xdotool", "windowfocus", box], check=True)
+        subprocess.run(["xdotool", "key", "--window", box, "Return"], check=True)
+        self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), 1)
+
+    def find_box(self, process):
+        deadline = time.monotonic() + harness.WINDOW_TIMEOUT
+        while time.monotonic() < deadline:
+            self.assertIsNone(process.poll(), "the game ended without showing a box")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brevant$"],
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        self.fail("no box titled Brevant appeared")
+
+
+def box_geometry(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True,
+                         check=True).stdout
+    width, height = out.split("Geometry:")[1].split()[0].split("x")
+    return int(width), int(height)
 
 
 if __name__ == "__main__":
