@@ -140,10 +140,7 @@ class Game:
         return Image(path)
 
     def geometry(self):
-        out = run_x_client(["xdotool", "getwindowgeometry", self.window], check=True).stdout
-        size = out.split("Geometry:")[1].split()[0]
-        width, height = size.split("x")
-        return int(width), int(height)
+        return window_size(self.window)
 
     def name(self):
         return run_x_client(["xdotool", "getwindowname", self.window], check=True).stdout.strip()
@@ -173,6 +170,14 @@ class Game:
             run_x_client(["xdotool", "key", "--window", self.window, "Escape"])
         self.status = self.process.wait(timeout=timeout)
         return self.status, self.stdout(), self.stderr()
+
+
+def window_size(window):
+    """(width, height) of an X window, by its id."""
+    out = run_x_client(["xdotool", "getwindowgeometry", window], check=True).stdout
+    size = out.split("Geometry:")[1].split()[0]
+    width, height = size.split("x")
+    return int(width), int(height)
 
 
 # Where "Game Over" stands on the window, and a test for its red pixels there.

@@ -181,7 +181,7 @@ class StartupFailure(unittest.TestCase):
                                    cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(process.kill)
         box = self.find_box(process)
-        self.assertNotEqual(box_geometry(box), (800, 600), "the game's own window, not a box")
+        self.assertNotEqual(harness.window_size(box), (800, 600), "the game's own window, not a box")
         self.assertIsNone(process.poll(), "the game ended while its box was shown")
         subprocess.run(["xdotool", "windowfocus", box], check=True)
         subprocess.run(["xdotool", "key", "--window", box, "Return"], check=True)
@@ -197,13 +197,6 @@ class StartupFailure(unittest.TestCase):
                 return found[0]
             time.sleep(0.1)
         self.fail("no box titled Brevant appeared")
-
-
-def box_geometry(window):
-    out = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True,
-                         check=True).stdout
-    width, height = out.split("Geometry:")[1].split()[0].split("x")
-    return int(width), int(height)
 
 
 if __name__ == "__main__":
