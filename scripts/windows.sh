@@ -84,12 +84,6 @@ cmake --build "$out/game" --parallel "$jobs" --target brevant
 stage=$out/zip
 rm -rf "$stage" "$out/brevant-windows.zip"
 cmake --install "$out/game" --prefix "$stage" --strip >/dev/null
-for licence in LICENSE LICENSE.txt LICENSE.md COPYING; do
-  if [ -f "$licence" ]; then
-    cp "$licence" "$stage/LICENSE.txt"
-    break
-  fi
-done
 cp "$deps"/licences/*.txt "$stage/licences/"
 (cd "$stage" && zip -q -X -r "$out/brevant-windows.zip" .)
 echo "Wrote ${out#"$root"/}/brevant-windows.zip"

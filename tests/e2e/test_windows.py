@@ -89,10 +89,9 @@ class Zip(unittest.TestCase):
     def test_contents(self):
         with zipfile.ZipFile(ZIP) as archive:
             names = {n for n in archive.namelist() if not n.endswith("/")}
-        shipped = {"brevant.exe"} | {"assets/" + name for name in ASSETS}
+        shipped = {"brevant.exe", "LICENSE.txt", "licences/font.txt"} | {"assets/" + name for name in ASSETS}
         self.assertLessEqual(shipped, names)
-        self.assertIn("licences/font.txt", names)
-        extra = [n for n in names - shipped if not n.startswith("licences/") and n != "LICENSE.txt"]
+        extra = [n for n in names - shipped if not n.startswith("licences/")]
         self.assertEqual(extra, [])
 
     def test_a_window_program_with_its_icon_needing_only_system_libraries(self):
