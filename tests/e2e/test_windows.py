@@ -150,7 +150,9 @@ class WindowsPlay(test_play.Play):
         lines = out.splitlines()
         self.assertEqual(lines[0], FONT_ERROR, out)
         self.assertTrue(harness.fps_lines_only("\n".join(lines[1:])), out)
-        self.assertEqual(err, "")
+        # The file is named as Windows sees it, in UTF-8: wine shows the root as drive Z:.
+        self.assertEqual(err.splitlines(), ["Brevant: cannot read Z:" + self.folder.replace("/", "\\")
+                                            + "\\assets/font.png"])
 
 
 class StartupFailure(unittest.TestCase):
