@@ -20,8 +20,10 @@ WINDOW_TIMEOUT = 60.0
 EXIT_TIMEOUT = 60.0
 SECOND_TRY_DELAY = 1.0
 # How each client says that the display did not take its connection: the window library
-# (GLFW) in the game, xdotool, and the grabber.
-DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window: no display")
+# (GLFW) in the game, xdotool, and the grabber; and GLFW's Windows build under wine, whose
+# first window fails when wine cannot connect to the display.
+DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window: no display",
+                   "Win32: Failed to create helper window")
 
 
 def display_refused(stderr):
