@@ -1,6 +1,7 @@
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 compilers (the POSIX thread
-# model, whose runtime links statically). Libraries and headers are looked up only in the
-# mingw-w64 sysroot and in the folders given in CMAKE_FIND_ROOT_PATH, never in the host's.
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 compilers, the ones with the
+# POSIX thread model (the game links their runtimes statically). Libraries and headers are
+# looked up only in the mingw-w64 sysroot and in the folders given in CMAKE_FIND_ROOT_PATH,
+# never in the host's.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
