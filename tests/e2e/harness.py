@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 BUILD_DIR = os.environ.get("BREVANT_BUILD_DIR", os.getcwd())
@@ -26,16 +27,31 @@ DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window:
                    "Win32: Failed to create helper window")
 
 
+# A process forked while another thread of the test still has a copied executable open for
+# writing inherits that descriptor until it execs, and the copy then fails to start with
+# "Text file busy". Copies of executables and starts of processes therefore take turns.
+SPAWN_LOCK = threading.Lock()
+
+
 def display_refused(stderr):
     """True when a client's error output says that it could not connect to the display."""
     return any(text in stderr for text in DISPLAY_REFUSED)
+
+
+def run_captured(args, **kwargs):
+    """subprocess.run with the output captured as text, started in turn with the copies of
+    executables (SPAWN_LOCK)."""
+    with SPAWN_LOCK:
+        process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
+    stdout, stderr = process.communicate()
+    return subprocess.CompletedProcess(args, process.returncode, stdout, stderr)
 
 
 def run_x_client(args, check=False, **kwargs):
     """subprocess.run for a program that connects to the display, with its output captured
     as text; a refused connection is tried once more."""
     for attempt in range(2):
-        run = subprocess.run(args, capture_output=True, text=True, **kwargs)
+        run = run_captured(args, **kwargs)
         if run.returncode == 0 or attempt == 1 or not display_refused(run.stderr):
             break
         time.sleep(SECOND_TRY_DELAY)
@@ -64,7 +80,8 @@ class Image:
 def make_resource_copy(directory):
     """Copies the executable and its assets into directory, so a test can break the copies.
     Returns the path of the copied executable."""
-    shutil.copy2(EXECUTABLE, os.path.join(directory, "brevant"))
+    with SPAWN_LOCK:
+        shutil.copy2(EXECUTABLE, os.path.join(directory, "brevant"))
     shutil.copytree(ASSETS, os.path.join(directory, "assets"))
     return os.path.join(directory, "brevant")
 
@@ -90,7 +107,7 @@ class Game:
         self.window = None
         self.status = None
         for attempt in range(2):
-            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err, SPAWN_LOCK:
                 self.process = subprocess.Popen(argv, stdout=out, stderr=err, env=run_env,
                                                 cwd=cwd or self.scratch)
             if not wait_for_window:

@@ -20,6 +20,7 @@ SITE = os.environ.get("BREVANT_WEB_SITE", os.path.join(os.getcwd(), "build", "we
 LOAD_TIMEOUT = 60.0
 POLL_TIMEOUT = 30.0
 STILL_WAIT = 0.4
+PAGE_DOWN_AGAIN = 2.0
 
 # A viewport that holds the whole page, and one shorter than it, in which the page can scroll.
 FULL_VIEW = (1200, 800)
@@ -228,10 +229,14 @@ class Browser(unittest.TestCase):
         self.assertGreater(self.page.evaluate("document.documentElement.scrollHeight"), SHORT_VIEW[1])
         for name in GAME_KEYS:
             self.game_key(name)
-        self.key("PageDown")
+        # On a loaded machine the first Page Down can come before the page has been laid out
+        # in the shorter window, and then scrolls nothing: it is pressed again now and then.
         deadline = time.monotonic() + POLL_TIMEOUT
         while self.scroll()[1] == 0 and time.monotonic() < deadline:
-            time.sleep(0.05)
+            self.key("PageDown")
+            pressed = time.monotonic()
+            while self.scroll()[1] == 0 and time.monotonic() < min(pressed + PAGE_DOWN_AGAIN, deadline):
+                time.sleep(0.05)
         self.assertGreater(self.scroll()[1], 0, "Page Down did not scroll: the scroll checks prove nothing")
 
 
