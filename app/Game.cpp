@@ -42,6 +42,8 @@ struct HudText {
 };
 const HudText titleText = {20, 16, 55, {0.35f, 0.35f, 0.35f}};
 const HudText scoreText = {780, 16, 55, {0.65f, 0.65f, 0.65f}};
+// The game-over backdrop (2dBlur.frag) is darkest in an ellipse round the next two lines:
+// moving them means moving that too.
 const HudText gameOverText = {400, 275, 75, {0.75f, 0.15f, 0.05f}};
 const HudText restartText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
 const HudText startText = {400, 310, 20, {0.75f, 0.75f, 0.75f}};

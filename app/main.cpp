@@ -45,9 +45,11 @@ int main() {
         // The callback is not registered yet, so the library's own reason is asked for here.
         const char* description = nullptr;
         glfwGetError(&description);
-        std::fprintf(stderr, "Brevant: cannot start the window system (%s); is a display running? "
-                             "Set DISPLAY, or run under xvfb-run.\n",
-                     description != nullptr ? description : "no reason given");
+        const std::string report = std::string("Brevant: cannot start the window system (") +
+                                   (description != nullptr ? description : "no reason given") +
+                                   "); is a display running? Set DISPLAY, or run under xvfb-run.";
+        std::fprintf(stderr, "%s\n", report.c_str());
+        showStartupFailure(report);
         return 1;
     }
     glfwSetErrorCallback(errorCallback);

@@ -10,6 +10,18 @@
 // runs along the image's rows or columns (the tile grid, the walls' edges) is averaged over a
 // 16 by 16 box, about a tile wide, at two reads a pixel. The pattern is point-symmetric
 // about the quad's centre, so the picture does not move.
+//
+// The sharing needs each derivative taken within the fragment's own row or column of the
+// quad. Many drivers do so, llvmpipe among them, but a driver may give one coarse value per
+// quad; where the driver offers the fine forms they are asked for by name.
+#ifdef GL_ARB_derivative_control
+#extension GL_ARB_derivative_control : enable
+#define rowDifference dFdxFine
+#define columnDifference dFdyFine
+#else
+#define rowDifference dFdx
+#define columnDifference dFdy
+#endif
 in vec2 uv;
 uniform sampler2D image;
 out vec4 fragColor;
@@ -28,8 +40,9 @@ const vec3 lumaWeights = vec3(0.2126, 0.7152, 0.0722);
 const float keptLuma = 0.0105;
 const float ceilingOverBoard = 0.025;
 const float ceilingBehindText = 0.015;
-// Where the texts are, in pixels of the image from its bottom-left corner: an ellipse round
-// both lines, fully dark inside and back to the board's dimming at edgeFade times its size.
+// Where the texts are (their layout is the Game's), in pixels of the image from its
+// bottom-left corner: an ellipse round both lines, fully dark inside and back to the
+// board's dimming at edgeFade times its size.
 const vec2 textCentre = vec2(400.0, 275.0);
 const vec2 textRadii = vec2(260.0, 75.0);
 const float edgeFade = 1.8;
@@ -51,8 +64,8 @@ void main() {
     vec3 own = texture(image, clamp(quadCentre + offset, lo, hi)).rgb +
                texture(image, clamp(quadCentre - offset, lo, hi)).rgb;
     // Own value plus the neighbour's across, then that row's sum plus the other row's.
-    vec3 row = 2.0 * own + towardsOther.x * dFdx(own);
-    vec3 blurred = (2.0 * row + towardsOther.y * dFdy(row)) / readsPerQuad;
+    vec3 row = 2.0 * own + towardsOther.x * rowDifference(own);
+    vec3 blurred = (2.0 * row + towardsOther.y * columnDifference(row)) / readsPerQuad;
 
     float behindText = 1.0 - smoothstep(1.0, edgeFade, length((uv * size - textCentre) / textRadii));
     float ceiling = mix(ceilingOverBoard, ceilingBehindText, behindText);

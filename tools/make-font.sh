@@ -11,13 +11,13 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 
 # Install the build inputs from Debian packages if any are missing.
-bash "$repo/scripts/deps.sh" packages libfreetype-dev libstb-dev fonts-dejavu-core
+bash "$repo/scripts/deps.sh" packages g++ pkg-config libfreetype-dev libstb-dev fonts-dejavu-core
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# shellcheck disable=SC2046  # pkg-config output is meant to be word-split
 source "$repo/tools/compiler.sh"
+# shellcheck disable=SC2046  # pkg-config output is meant to be word-split
 "$cxx" "${cxx_flags[@]}" -o "$tmp/fontgen" "$repo/tools/fontgen.cpp" \
   $(pkg-config --cflags --libs freetype2)
 

@@ -137,7 +137,7 @@ class WindowsPlay(test_play.Play):
         self.assertEqual(game.name(), "Brevant")
         self.assertEqual(game.geometry(), (800, 600))
         # With no window manager, wine's window does not take the keyboard focus by itself.
-        subprocess.run(["xdotool", "windowfocus", game.window], check=True)
+        harness.run_x_client(["xdotool", "windowfocus", game.window], check=True)
         return game
 
     def test_missing_font(self):
@@ -184,16 +184,15 @@ class StartupFailure(unittest.TestCase):
         box = self.find_box(process)
         self.assertNotEqual(harness.window_size(box), (800, 600), "the game's own window, not a box")
         self.assertIsNone(process.poll(), "the game ended while its box was shown")
-        subprocess.run(["xdotool", "windowfocus", box], check=True)
-        subprocess.run(["xdotool", "key", "--window", box, "Return"], check=True)
+        harness.run_x_client(["xdotool", "windowfocus", box], check=True)
+        harness.run_x_client(["xdotool", "key", "--window", box, "Return"], check=True)
         self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), 1)
 
     def find_box(self, process):
         deadline = time.monotonic() + harness.WINDOW_TIMEOUT
         while time.monotonic() < deadline:
             self.assertIsNone(process.poll(), "the game ended without showing a box")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Brevant$"],
-                                   capture_output=True, text=True).stdout.split()
+            found = harness.run_x_client(["xdotool", "search", "--onlyvisible", "--name", "^Brevant$"]).stdout.split()
             if found:
                 return found[0]
             time.sleep(0.1)

@@ -50,10 +50,19 @@ class Xvfb:
                 return False
             probe = subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
+            # Two tests may pick one number at the same moment: the server that answers must
+            # be this one, which the display's lock file names by its process id.
             if probe.returncode == 0:
-                return True
+                return self._owns_display()
             time.sleep(0.1)
         return False
+
+    def _owns_display(self):
+        try:
+            with open(f"/tmp/.X{self.display[1:]}-lock") as lock:
+                return int(lock.read().strip() or 0) == self.process.pid
+        except (OSError, ValueError):
+            return False
 
     def stop(self):
         if self.process.poll() is None:

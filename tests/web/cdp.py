@@ -6,6 +6,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -31,6 +32,8 @@ CHROMIUM_FLAGS = [
     "--disable-extensions",
     "--mute-audio",
     "--force-device-scale-factor=1",
+    # A scroll shows at once, so a key that scrolled the page is seen by the next check.
+    "--disable-smooth-scrolling",
     "--window-size=1024,768",
     "--remote-debugging-port=0",
 ]
@@ -141,8 +144,9 @@ class Page:
                 self.events.append((message["method"], message.get("params", {})))
 
     def evaluate(self, expression):
-        """The value of a JavaScript expression in the page, returned by value."""
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        """The value of a JavaScript expression in the page, returned by value (a promise's
+        once it settles)."""
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:
             raise RuntimeError("%s threw: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
@@ -172,7 +176,8 @@ class Chromium:
         self.log_path = os.path.join(self.profile, "chromium.log")
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen([chromium_executable()] + flags + ["about:blank"],
-                                            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+                                            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                            start_new_session=True)
         try:
             self.page = Page(self._page_socket(self._devtools_port()))
         except Exception:
@@ -198,8 +203,9 @@ class Chromium:
                 raise RuntimeError("Chromium ended at start-up:\n" + self.log())
             if os.path.exists(port_file):
                 with open(port_file) as f:
-                    first = f.readline().strip()
-                if first.isdigit():
+                    first = f.readline()
+                # Only a whole line: the file may be read while it is being written.
+                if first.endswith("\n") and first.strip().isdigit():
                     return int(first)
             time.sleep(0.05)
         raise RuntimeError("Chromium opened no DevTools port:\n" + self.log())
@@ -229,4 +235,9 @@ class Chromium:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        # Chromium's helper processes share its session: none may outlive the test.
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -122,6 +122,8 @@ class Browser(unittest.TestCase):
     def game_key(self, name):
         """Presses a game key and checks that the page did not scroll."""
         self.key(name)
+        # Two animation frames: a scroll the key caused has been drawn by then.
+        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
         self.assertEqual(self.scroll(), [0, 0], "%s scrolled the page" % name)
 
     def focused(self):
