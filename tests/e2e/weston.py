@@ -43,8 +43,14 @@ def glfw_library_directory():
     os.makedirs(GLFW_CACHE, exist_ok=True)
     work = tempfile.mkdtemp(prefix="fetch-", dir=GLFW_CACHE)
     try:
-        subprocess.run(["apt-get", "download", GLFW_PACKAGE], cwd=work, check=True,
-                       capture_output=True, text=True)
+        download = ["apt-get", "download", GLFW_PACKAGE]
+        if subprocess.run(download, cwd=work, capture_output=True).returncode != 0:
+            # Package lists older than the archive name a file it no longer has: read them
+            # again once (as root, or through sudo without a password) and try once more.
+            as_root = [] if os.geteuid() == 0 else ["sudo", "-n"] if shutil.which("sudo") else None
+            if as_root is not None:
+                subprocess.run(as_root + ["apt-get", "update", "-qq"], capture_output=True)
+            subprocess.run(download, cwd=work, check=True, capture_output=True, text=True)
         (deb,) = glob.glob(os.path.join(work, GLFW_PACKAGE + "_*.deb"))
         subprocess.run(["dpkg-deb", "-x", deb, os.path.join(work, "root")], check=True,
                        capture_output=True, text=True)
