@@ -33,6 +33,17 @@ DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window:
 SPAWN_LOCK = threading.Lock()
 
 
+def stop_process(process, timeout):
+    """Asks a process to end and waits for it; kills it if it has not ended within timeout."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def display_refused(stderr):
     """True when a client's error output says that it could not connect to the display."""
     return any(text in stderr for text in DISPLAY_REFUSED)

@@ -162,13 +162,7 @@ class Weston:
     def stop(self):
         """Ends the compositor; returns the ids of processes of its session still alive
         after it has gone (and then kills them, so that a failing test leaves none)."""
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=STOP_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        harness.stop_process(self.process, STOP_TIMEOUT)
         # The shell's clients see the compositor go and end by themselves; give them a moment.
         deadline = time.monotonic() + STOP_TIMEOUT
         left = session_processes(self.session)

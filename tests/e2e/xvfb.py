@@ -16,6 +16,8 @@ import subprocess
 import time
 import unittest
 
+import harness
+
 START_TIMEOUT = 30.0
 ATTEMPTS = 20
 FIRST_DISPLAY = 200
@@ -65,13 +67,7 @@ class Xvfb:
             return False
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=START_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        harness.stop_process(self.process, START_TIMEOUT)
 
     def __enter__(self):
         return self

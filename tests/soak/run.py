@@ -96,10 +96,12 @@ def soak(executable, seconds, seed, growth_kib):
                 if lines > last_lines:
                     fps_times.append(now - start)
                     last_lines = lines
-                over = harness.shows_game_over(game.grab())
-                game_overs += int(over and not was_over)
-                restarts += int(was_over and not over)
-                was_over = over
+            # Looked at before every press, not once a sample: Space comes often, so a game
+            # over may last well under a second, and on a loaded machine only a few happen.
+            over = harness.shows_game_over(game.grab())
+            game_overs += int(over and not was_over)
+            restarts += int(was_over and not over)
+            was_over = over
             choice = rng.random()
             if choice < 0.15:
                 # Inhuman: a burst of keys with no pause between them.
