@@ -11,6 +11,7 @@
 #include "app/FrameLoop.h"
 #include "app/Game.h"
 #include "app/GlLoader.h"
+#include "app/StandardStreams.h"
 #include "app/StartupFailure.h"
 
 namespace {
@@ -41,6 +42,7 @@ int fail(const char* what) {
 }  // namespace
 
 int main() {
+    openClosedStandardStreams();
     if (!glfwInit()) {
         // The callback is not registered yet, so the library's own reason is asked for here.
         const char* description = nullptr;

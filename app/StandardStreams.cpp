@@ -1,0 +1,35 @@
+// Fills the standard streams' descriptors that the game was started without.
+#include "app/StandardStreams.h"
+
+#ifdef _WIN32
+
+void openClosedStandardStreams() {}
+
+#else
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr const char* nullDevice = "/dev/null";
+constexpr int standardStreams = 3;
+
+}  // namespace
+
+void openClosedStandardStreams() {
+    // In order from 0, so that each open takes the lowest free number: the closed one.
+    for (int stream = 0; stream < standardStreams; ++stream) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open(nullDevice, stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened < 0) return;
+        if (opened != stream) {
+            dup2(opened, stream);
+            close(opened);
+        }
+    }
+}
+
+#endif
