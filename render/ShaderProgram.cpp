@@ -2,6 +2,7 @@
 // and a source file that cannot be read on standard error.
 #include "render/ShaderProgram.h"
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -13,11 +14,14 @@ namespace {
 
 constexpr GLsizei infoLogSize = 512;
 
-// "Shader Error:" on a line of its own, then the driver's log indented by two spaces, with
-// nothing added after it.
+// "Shader Error:" on a line of its own, then the driver's log indented by two spaces. A log
+// that does not end its last line (as some link logs do) gets the line break, so that the
+// next line of output starts on a line of its own.
 void writeReport(const char* log) {
     std::cout << "Shader Error:" << std::endl;
     std::cout << "  " << log;
+    const std::size_t length = std::strlen(log);
+    if (length == 0 || log[length - 1] != '\n') std::cout << '\n';
 }
 
 // Compiles one stage. A file that cannot be read is named, and compiles as an empty

@@ -18,6 +18,7 @@ import concurrent.futures
 import os
 import queue
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -43,6 +44,10 @@ GAME_ENV = {"LP_NUM_THREADS": "2"}
 SHADER_ERROR = "Shader Error:"
 FONT_ERROR = "Error: Failed to load font.png!"
 FRAMEBUFFER_ERROR = "Error: Framebuffer not complete"
+# A log line with the next line of output run into it: another message, or a frame-rate
+# figure right after the log's last word (as in "...unspecialized shader350").
+GLUED = re.compile("(" + "|".join(re.escape(m) for m in (SHADER_ERROR, FONT_ERROR, FRAMEBUFFER_ERROR))
+                   + r"|(?<=[A-Za-z])\d+)$")
 
 FONT = os.path.join(harness.ASSETS, "font.png")
 WIDTHS = os.path.join(harness.ASSETS, "font.csv")
@@ -258,6 +263,8 @@ def startup_messages(out):
                 in_log = True
         elif not in_log:
             problems.append(f"unexpected line {i}: {line!r}")
+        elif GLUED.search(line):
+            problems.append(f"line {i} runs on from a log that does not end its line: {line!r}")
     return counts, fps, problems
 
 

@@ -74,6 +74,12 @@ std::string compileLog(GLenum type, const std::string& source, GLsizei bufferSiz
 
 constexpr GLsizei reportBuffer = 512;
 
+// The report of a failed stage or link: its log, on a line ended by the game where the
+// driver did not end it.
+std::string reportOf(const std::string& log) {
+    return "Shader Error:\n  " + log + (!log.empty() && log.back() == '\n' ? "" : "\n");
+}
+
 // What the program writes for one stage: nothing when it compiles, else the report.
 std::string reportFor(GLenum type, const std::string& source) {
     GLint status = GL_FALSE;
@@ -84,7 +90,7 @@ std::string reportFor(GLenum type, const std::string& source) {
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     glDeleteShader(shader);
     if (status == GL_TRUE) return std::string();
-    return "Shader Error:\n  " + compileLog(type, source, reportBuffer);
+    return reportOf(compileLog(type, source, reportBuffer));
 }
 
 struct Attached {
@@ -222,7 +228,7 @@ TEST(ShaderProgram, LongLogIsCutTo511Characters) {
         { const ShaderProgram program(vertexFile.name, fragmentFile.name); }
         const std::string out = testing::internal::GetCapturedStdout();
 
-        EXPECT_EQ(out, "Shader Error:\n  " + fullLog.substr(0, 511));
+        EXPECT_EQ(out, reportOf(fullLog.substr(0, 511)));
     }
 }
 
@@ -288,7 +294,7 @@ TEST(ShaderProgram, AFailedLinkIsReportedWithTheLinkLog) {
         char log[reportBuffer] = {};
         glGetProgramInfoLog(program.id, reportBuffer, nullptr, log);
         ASSERT_GT(std::string(log).size(), 0u);
-        EXPECT_EQ(out, "Shader Error:\n  " + std::string(log));
+        EXPECT_EQ(out, reportOf(log));
         // Reporting changes nothing: the program stays as it was, not linked.
         glGetProgramiv(program.id, GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_FALSE);
