@@ -1,6 +1,7 @@
 // The frame loop's keys through the window library's key callback: each press delivered by
 // a poll acts in the next frame, even one that no reading of the key state sees; a held
-// key's repeats do not act; the callback goes with the loop.
+// key's repeats do not act; the callback goes with the loop. And its clock: each frame's
+// time step is the time since the frame before.
 #include "app/FrameLoop.h"
 
 #include <GL/glew.h>
@@ -18,6 +19,13 @@ namespace {
 
 // Long enough that no step takes a queued turn during the test's few frames.
 constexpr float noStep = 1000.0f;
+// Frames of a steady clock, shorter in all than a second so that no frame-rate line is due.
+constexpr int steadyFrames = 40;
+constexpr double frameTime = 0.02;
+// The clock runs on between its setting and the frame's reading of it; the last frame's
+// such delay stays in the sum of the steps, however loaded the machine.
+constexpr double readingDelay = 1.0;
+constexpr double stepTolerance = 0.01;
 
 std::array<int, 3> queueOf(const Game& game) {
     return {game.board->turnQueue[0], game.board->turnQueue[1], game.board->turnQueue[2]};
@@ -57,6 +65,24 @@ TEST(FrameLoop, PressesFromTheKeyCallbackActOnceEach) {
 
     loop.reset();
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), nullptr) << "the callback outlives the loop";
+}
+
+TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
+    GLFWwindow* window = testgl::window();
+    Game game;
+    game.board->stepTimer = noStep;
+    glfwSetTime(0.0);
+    FrameLoop loop(window, game, 0.0);
+    for (int frame = 1; frame <= steadyFrames; ++frame) {
+        glfwSetTime(frame * frameTime);
+        loop.runFrame();
+    }
+    // The board's timer has counted down by the sum of the frames' steps: the time since
+    // the start, not (as when every frame measured from the start) many times over.
+    const double counted = noStep - game.board->stepTimer;
+    EXPECT_GE(counted, steadyFrames * frameTime - stepTolerance);
+    EXPECT_LT(counted, steadyFrames * frameTime + readingDelay);
+    EXPECT_EQ(game.board->direction, Direction::None) << "no step was taken";
 }
 
 }  // namespace
