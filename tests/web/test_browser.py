@@ -26,15 +26,16 @@ PAGE_DOWN_AGAIN = 2.0
 FULL_VIEW = (1200, 800)
 SHORT_VIEW = (1200, 400)
 
-# name: (DOM key, DOM code, Windows key code)
+# name: (DOM key, DOM code, Windows key code, the text the key types). A key that types text
+# is sent as a keyboard sends it, with its keypress: Space scrolls a page on its keypress.
 KEYS = {
-    "Left": ("ArrowLeft", "ArrowLeft", 37),
-    "Up": ("ArrowUp", "ArrowUp", 38),
-    "Right": ("ArrowRight", "ArrowRight", 39),
-    "Down": ("ArrowDown", "ArrowDown", 40),
-    "Space": (" ", "Space", 32),
-    "Escape": ("Escape", "Escape", 27),
-    "PageDown": ("PageDown", "PageDown", 34),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, ""),
+    "Up": ("ArrowUp", "ArrowUp", 38, ""),
+    "Right": ("ArrowRight", "ArrowRight", 39, ""),
+    "Down": ("ArrowDown", "ArrowDown", 40, ""),
+    "Space": (" ", "Space", 32, " "),
+    "Escape": ("Escape", "Escape", 27, ""),
+    "PageDown": ("PageDown", "PageDown", 34, ""),
 }
 GAME_KEYS = ("Up", "Down", "Left", "Right", "Space")
 
@@ -111,9 +112,12 @@ class Browser(unittest.TestCase):
     def key(self, name):
         """Taps a key: down and up at once, most often between two of the game's frames,
         which the game must still count as a press."""
-        key, code, number = KEYS[name]
+        key, code, number, text = KEYS[name]
         fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
-        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
+        if text:
+            self.page.call("Input.dispatchKeyEvent", type="keyDown", text=text, unmodifiedText=text, **fields)
+        else:
+            self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
         self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
 
     def scroll(self):
