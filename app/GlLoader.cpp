@@ -4,13 +4,10 @@
 // accepted when the functions the game calls are really there.
 #include "app/GlLoader.h"
 
-#include <GL/glew.h>
+#ifdef GLEW_ERROR_NO_GLX_DISPLAY
 
-namespace {
-
-// Every entry point beyond OpenGL 1.1 that the game and its tests call.
-[[maybe_unused]] bool coreEntryPointsPresent() {
-    const void* const entryPoints[] = {
+std::vector<const void*> gameEntryPoints() {
+    return {
         reinterpret_cast<const void*>(glActiveTexture),
         reinterpret_cast<const void*>(glAttachShader),
         reinterpret_cast<const void*>(glBindBuffer),
@@ -52,20 +49,26 @@ namespace {
         reinterpret_cast<const void*>(glUseProgram),
         reinterpret_cast<const void*>(glVertexAttribPointer),
     };
+}
+
+bool glewResultUsable(GLenum result, const std::vector<const void*>& entryPoints) {
+    if (result == GLEW_OK) return true;
+    if (result != GLEW_ERROR_NO_GLX_DISPLAY) return false;
     for (const void* entryPoint : entryPoints) {
         if (entryPoint == nullptr) return false;
     }
     return true;
 }
 
-}  // namespace
+#endif
 
 bool loadGlEntryPoints() {
     glewExperimental = GL_TRUE;
     const GLenum result = glewInit();
-    if (result == GLEW_OK) return true;
 #ifdef GLEW_ERROR_NO_GLX_DISPLAY
-    if (result == GLEW_ERROR_NO_GLX_DISPLAY) return coreEntryPointsPresent();
+    return glewResultUsable(result, gameEntryPoints());
+#else
+    // The browser's GLEW has no GLX to miss.
+    return result == GLEW_OK;
 #endif
-    return false;
 }
