@@ -1,5 +1,6 @@
 """The real executable on machines that cannot run it: no display, a display that has gone,
-a display without OpenGL, an OpenGL too old for a 3.2 core context, no OpenGL driver.
+a display without OpenGL, an OpenGL too old for a 3.2 core context, no OpenGL driver, an
+OpenGL that lacks one of the game's entry points where GLEW finds no GLX display.
 Each run must stop at once with status 1 and one line of the game's own on standard error
 that names what is missing; only the window library's or the driver's own text may precede
 it, and there is no crash, core dump or sanitizer report."""
@@ -16,6 +17,8 @@ import xvfb
 RUN_TIMEOUT = 60.0
 NO_DISPLAY = "cannot start the window system"
 NO_CONTEXT = "OpenGL 3.2 core-profile context"
+NO_ENTRY_POINTS = "cannot load the OpenGL 3.2 entry points"
+MISSING_ENTRY_POINT = os.path.join(harness.BUILD_DIR, "libmissing_entry_point.so")
 # Lines that the window library (its error callback) or Mesa's loader may write first.
 FOREIGN_PREFIXES = ("GLX:", "X11:", "libGL error:")
 SANITIZER_MARKS = ("Sanitizer", "runtime error:", "LeakSanitizer")
@@ -86,6 +89,12 @@ class MissingHardware(unittest.TestCase):
             for env in cases:
                 with self.subTest(env=env):
                     self.check_refusal(*run_game(env, server.display, live=True), NO_CONTEXT)
+
+    def test_an_entry_point_missing(self):
+        # GLEW then loads what it can and reports no GLX display, as it does under Wayland.
+        preload = " ".join(filter(None, [os.environ.get("BREVANT_GAME_PRELOAD"), MISSING_ENTRY_POINT]))
+        with xvfb.Xvfb() as server:
+            self.check_refusal(*run_game({"LD_PRELOAD": preload}, server.display, live=True), NO_ENTRY_POINTS)
 
     def test_no_opengl_driver(self):
         with xvfb.Xvfb() as server, tempfile.TemporaryDirectory() as empty:
