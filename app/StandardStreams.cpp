@@ -24,7 +24,7 @@ void openClosedStandardStreams() {
     for (int stream = 0; stream < standardStreams; ++stream) {
         if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
         const int opened = open(nullDevice, stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (opened < 0) return;
+        if (opened < 0) return;  // no null device: nothing better can be done
         if (opened != stream) {
             dup2(opened, stream);
             close(opened);
