@@ -142,7 +142,7 @@ void Game::restart() {
 }
 
 void Game::pause() {
-    if (board->direction != Direction::None && !board->gameOver) paused = true;
+    if (moving()) paused = true;
 }
 
 void Game::togglePause() {

@@ -24,8 +24,8 @@ public:
     void render();
     // After a game over, replaces the board with a new one; otherwise does nothing.
     void restart();
-    // Pauses a game under way (started and not over); does nothing otherwise. It is for
-    // the window or page going out of sight: only togglePause resumes.
+    // Pauses a game under way (its first turn taken or queued, and not over); does nothing
+    // otherwise. Only togglePause resumes.
     void pause();
     // The pause key: pauses a game under way, resumes a paused one.
     void togglePause();
