@@ -26,7 +26,7 @@ constexpr LatchedKey latchedKeys[] = {
 };
 constexpr int turnOf[] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
 // A minimised game that stands still waits for events instead of drawing as fast as it
-// can; it still wakes this often, so the window and the frame-rate line stay alive.
+// can; it still wakes this often, so that the window and the frame-rate line stay alive.
 constexpr double idleWait = 0.1;
 
 }  // namespace
@@ -72,6 +72,8 @@ void FrameLoop::onIconify(GLFWwindow* window, int iconified) {
     if (iconified) loop->game.pause();
 }
 
+bool FrameLoop::standsHidden() const { return iconified && !game.moving(); }
+
 void FrameLoop::handleKeys() {
     if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
     bool down[KeyLatches::Count] = {};
@@ -93,15 +95,17 @@ void FrameLoop::runFrame() {
     // Keys are read before events are polled, so a press is seen in the frame after the
     // poll that delivered it.
     handleKeys();
-    if (iconified && !game.moving()) {
+    if (standsHidden()) {
         glfwWaitEventsTimeout(idleWait);
     } else {
         glfwPollEvents();
     }
     const double now = glfwGetTime();
     game.update(static_cast<float>(now - previousTime));
-    game.render();
+    // Nothing of a minimised window is seen: while it stands still there it is not drawn.
+    const bool drawn = !standsHidden();
+    if (drawn) game.render();
     fps.tick();
-    glfwSwapBuffers(window);
+    if (drawn) glfwSwapBuffers(window);
     previousTime = now;
 }

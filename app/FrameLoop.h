@@ -26,6 +26,8 @@ public:
 
 private:
     void handleKeys();
+    // Minimised with nothing moving: the loop then waits for events and draws nothing.
+    bool standsHidden() const;
     // Presses delivered by the poll, so that one between two frames is never lost.
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     // A game under way pauses when its window goes out of use: another window takes the

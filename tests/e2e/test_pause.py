@@ -98,6 +98,7 @@ class X:
         self.lib.XSync(self.display, 0)
 
     def restore(self, window):
+        # Mapped at once, so that the window can take the keyboard back straight after.
         self.lib.XMapWindow(self.display, int(window))
         self._set_state(window, NORMAL_STATE)
         self.lib.XSync(self.display, 0)
@@ -124,30 +125,36 @@ class Pause(unittest.TestCase):
         self.x = X()
         self.addCleanup(self.x.close)
 
-    def paused_head(self, game, what, after=None):
-        """Waits for the Paused screen; checks it and returns where the head stands."""
+    def paused_screen(self, game, what):
+        """Waits for the Paused screen and checks its texts; returns it."""
         image = test_play.grab_until(game, shows_paused, "the Paused screen " + what)
         self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS,
                         "Game Over red on the Paused screen " + what)
+        self.assertLess(test_play.count_colour(image, test_play.PROMPT), test_play.ABSENT_PIXELS,
+                        "the start prompt on the Paused screen " + what)
         self.assertGreaterEqual(test_play.count_colour(image, test_play.TITLE), test_play.TITLE_PIXELS,
                                 "no sharp title " + what)
-        head = test_play.snake_centres(image)[0]
-        self.assertIsNotNone(head, "no head on the Paused screen " + what)
-        self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row " + what)
-        if after is not None:
-            self.assertLessEqual(head[0], after[0] + 2, "the snake went back " + what)
-        return image, head
+        return image
 
-    def resume(self, game, paused_head):
-        """P, then the first picture of the game running again: from the cell it stood in."""
+    def assert_still(self, game, paused, seconds, what):
+        """The picture does not change for that long: the snake stays put."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertEqual(game.grab().pixels, paused.pixels, "the picture changed while paused " + what)
+
+    def resume(self, game, earlier):
+        """P, then the first picture of the game running again: its head no further right than
+        earlier and on the same row. Returns the head."""
         game.key("p")
         image = test_play.grab_until(game, lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
                                      "the game to resume")
+        self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS,
+                        "the game ended while paused")
         head = test_play.snake_centres(image)[0]
-        self.assertIsNotNone(head)
-        self.assertLessEqual(head[0], paused_head[0] + 2, "the resumed snake is not where it stood")
-        self.assertGreaterEqual(head[0], paused_head[0] - RESUMED_CELLS * CELL,
-                                "the resumed snake jumped ahead: %r after %r" % (head, paused_head))
+        self.assertIsNotNone(head, "no head on the resumed game")
+        self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
+        self.assertLessEqual(head[0], earlier[0] + 2, "the snake went back")
+        return head
 
     def test_pause_by_key_focus_and_minimising(self):
         with harness.Game() as game:
@@ -157,31 +164,27 @@ class Pause(unittest.TestCase):
             self.start_head = test_play.snake_centres(start)[0]
             # P straight after the first turn: the game pauses, on its first step at the latest.
             harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
-            paused, head = self.paused_head(game, "after P")
-            self.assertLessEqual(head[0], self.start_head[0] + 2)
+            paused = self.paused_screen(game, "after P")
             for box in test_play.FLOOR_BOXES:
                 sharp, blurred = test_play.detail(start, box), test_play.detail(paused, box)
                 self.assertLess(blurred * test_play.BLUR_FACTOR, sharp,
                                 "not blurred in %r: %.1f then %.1f" % (box, sharp, blurred))
-            # It stays put, however long the pause; arrows do nothing meanwhile.
+            # It stays put, however long the pause; an arrow does nothing meanwhile.
             game.key("Up")
-            deadline = time.monotonic() + STILL_SECONDS
-            while time.monotonic() < deadline:
-                image = game.grab()
-                self.assertTrue(shows_paused(image), "the Paused screen went by itself")
-                self.assertEqual(test_play.snake_centres(image)[0], head, "the snake moved while paused")
+            self.assert_still(game, paused, STILL_SECONDS, "after P")
+            # It goes on from where it stood: within a step or two of its start.
+            head = self.resume(game, self.start_head)
+            self.assertGreaterEqual(head[0], self.start_head[0] - RESUMED_CELLS * CELL,
+                                    "the resumed snake jumped ahead: %r from %r" % (head, self.start_head))
 
-            # Resumed, then another window takes the keyboard.
-            self.resume(game, head)
+            # Another window takes the keyboard; having it back does not resume the game.
             self.x.focus_another_window()
-            _, focus_head = self.paused_head(game, "after another window took the keyboard", head)
-            # The keyboard back does not resume it.
+            paused = self.paused_screen(game, "after another window took the keyboard")
             self.x.focus(game.window)
-            time.sleep(STILL_SECONDS / 4)
-            self.assertEqual(self.paused_head(game, "with the keyboard back", head)[1], focus_head)
+            self.assert_still(game, paused, STILL_SECONDS / 4, "with the keyboard back")
+            head = self.resume(game, head)
 
-            # Resumed, then minimised: the game pauses and waits for events.
-            self.resume(game, focus_head)
+            # Minimised: the game pauses and waits for events, drawing nothing.
             lines_before = len(game.stdout().splitlines())
             self.x.minimise(game.window)
             self.assertTrue(game.wait_for_output(
@@ -194,7 +197,10 @@ class Pause(unittest.TestCase):
             print("CPU of a paused, minimised game: %.1f%% of one core" % (100 * share))
             self.assertLess(share, IDLE_CPU_LIMIT)
             self.x.restore(game.window)
-            self.paused_head(game, "after being minimised", focus_head)
+            self.x.focus(game.window)
+            paused = self.paused_screen(game, "after being minimised")
+            self.assert_still(game, paused, STILL_SECONDS / 4, "after being restored")
+            self.resume(game, head)
 
             status, out, err = game.stop()
         self.assertEqual(status, 0, err)
