@@ -1,0 +1,188 @@
+"""Pausing and gamepads on the game's page in headless Chromium: P pauses and resumes, a
+hidden page and a browser window that loses the keyboard pause the game (the canvas losing
+it within the page does not), and a scripted gamepad (navigator.getGamepads replaced before
+the page loads, in the standard mapping) starts, steers and restarts the game."""
+
+import time
+import unittest
+
+import test_browser
+import test_pause
+import test_play
+
+STILL_SECONDS = 1.0
+
+# One scripted pad in the standard mapping: its buttons and axes are set by the test
+# through window.testPad, and read by the game once a frame.
+SCRIPTED_PAD = """
+window.testPad = {pressed: {}, axes: [0, 0, 0, 0], connected: true};
+navigator.getGamepads = function () {
+  var pad = window.testPad;
+  if (!pad.connected) return [null];
+  var buttons = [];
+  for (var i = 0; i < 17; ++i) {
+    var down = !!pad.pressed[i];
+    buttons.push({pressed: down, touched: down, value: down ? 1 : 0});
+  }
+  return [{id: "scripted pad", index: 0, connected: true, mapping: "standard", timestamp: performance.now(),
+           axes: pad.axes.slice(), buttons: buttons}];
+};
+"""
+BUTTON_A = 0
+BUTTON_START = 9
+BUTTON_LEFT = 14
+STICK_RIGHT = 0.8
+
+KEY_P = ("p", "KeyP", 80)
+
+PAUSED = test_pause.PAUSED
+CONTINUE = test_pause.CONTINUE
+
+
+class BrowserPause(unittest.TestCase):
+    # The page test's own helpers, without its test.
+    setUp = test_browser.Browser.setUp
+    view = test_browser.Browser.view
+    canvas_origin = test_browser.Browser.canvas_origin
+    capture = test_browser.Browser.capture
+    capture_until = test_browser.Browser.capture_until
+    key = test_browser.Browser.key
+    console = test_browser.Browser.console
+    assert_fresh_board = test_play.Play.assert_fresh_board
+
+    def load(self):
+        self.view(test_browser.FULL_VIEW)
+        self.page.call("Runtime.enable")
+        self.page.call("Page.enable")
+        self.page.call("Page.addScriptToEvaluateOnNewDocument", source=SCRIPTED_PAD)
+        self.page.call("Page.navigate", url=self.url)
+        deadline = time.monotonic() + test_browser.LOAD_TIMEOUT
+        while self.page.evaluate("document.readyState") != "complete" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.origin = self.canvas_origin()
+        start = self.capture_until(test_browser.CANVAS, self.shows_prompt, "the start prompt",
+                                   test_browser.LOAD_TIMEOUT)
+        self.start_head = self.assert_fresh_board(start)
+
+    @staticmethod
+    def shows_prompt(image):
+        return test_play.count_colour(image, test_play.PROMPT) >= test_play.PROMPT_PIXELS
+
+    def press_p(self):
+        key, code, number = KEY_P
+        fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
+
+    def pad(self, button=None, stick_x=0.0):
+        """Sets the scripted pad: at most one button held, and the stick's x."""
+        self.page.evaluate("window.testPad.pressed = {%s}; window.testPad.axes = [%r, 0, 0, 0]" %
+                           ("" if button is None else "%d: true" % button, stick_x))
+
+    def tap(self, button):
+        """Holds a pad button until the game has surely read it (two animation frames), then lets go."""
+        self.pad(button)
+        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        self.pad()
+
+    def paused_screen(self, what):
+        image = self.capture_until(test_browser.CANVAS, test_pause.shows_paused, "the Paused screen " + what)
+        self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS)
+        self.assertGreaterEqual(test_play.count_colour(image, test_play.TITLE), test_play.TITLE_PIXELS)
+        return image
+
+    def assert_still(self, paused, what):
+        deadline = time.monotonic() + STILL_SECONDS
+        while time.monotonic() < deadline:
+            self.assertEqual(self.capture(test_browser.CANVAS).pixels, paused.pixels,
+                             "the picture changed while paused " + what)
+
+    def resume(self, what):
+        self.press_p()
+        self.capture_until(test_browser.CANVAS,
+                           lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
+                           "the game to resume " + what)
+
+    def moved(self, towards):
+        """Waits until the head has gone more than a cell from its start (towards -1 left, 1 right)."""
+        return self.capture_until(
+            test_play.SNAKE_BAND,
+            lambda im: towards * ((test_play.snake_centres(im)[0] or self.start_head)[0] - self.start_head[0]) > 10,
+            "the snake to move")
+
+    def new_game(self):
+        self.capture_until(test_play.SNAKE_BAND,
+                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+                           "the game to end")
+        self.key("Space")
+        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")
+
+    def test_pause_on_the_page(self):
+        self.load()
+        # Focus moving within the page leaves the game running; the browser window losing
+        # the keyboard pauses it.
+        self.key("Left")
+        self.page.evaluate("document.getElementById('canvas').blur()")
+        self.moved(-1)
+        self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+        self.paused_screen("after the window lost the keyboard")
+        self.page.evaluate("document.getElementById('canvas').focus()")
+
+        self.resume("after the window lost the keyboard")
+
+        # A new game, whose page is hidden (its visibility as the browser reports it when
+        # another tab comes to the front) and shown again: still paused.
+        self.new_game()
+        self.key("Left")
+        self.moved(-1)
+        self.page.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                           "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                           "document.dispatchEvent(new Event('visibilitychange'))")
+        self.page.evaluate("delete document.hidden; delete document.visibilityState;"
+                           "document.dispatchEvent(new Event('visibilitychange'))")
+        paused = self.paused_screen("after the page was hidden")
+        self.assert_still(paused, "after the page was shown again")
+        self.resume("after the page was hidden")
+
+        # P straight after the first turn; P again resumes.
+        self.new_game()
+        self.key("Left")
+        self.press_p()
+        paused = self.paused_screen("after P")
+        self.assert_still(paused, "after P")
+        self.resume("after P")
+        self.assertEqual([line for line in self.console() if not line.isdigit()], [], "other console output")
+
+    def test_a_scripted_gamepad_plays(self):
+        self.load()
+        # The d-pad starts the game to the left, which runs to the grid's edge.
+        self.tap(BUTTON_LEFT)
+        self.capture_until(
+            test_play.SNAKE_BAND,
+            lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+            "the game started by the d-pad to end")
+        head = test_play.snake_centres(self.capture(test_browser.CANVAS))[0]
+        self.assertIsNotNone(head)
+        self.assertLess(head[0], test_play.LEFT_EDGE_X, "the d-pad did not send the snake left")
+
+        # A restarts it; the stick starts the new game to the right; the pad pulled out
+        # pauses it; plugged in again, its Start resumes and pauses it.
+        self.tap(BUTTON_A)
+        again = self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        self.assert_fresh_board(again, self.start_head)
+        self.pad(stick_x=STICK_RIGHT)
+        self.moved(1)
+        self.pad()
+        self.page.evaluate("window.testPad.connected = false")
+        self.paused_screen("after the pad was pulled out")
+        self.page.evaluate("window.testPad.connected = true")
+        self.tap(BUTTON_START)
+        self.capture_until(test_browser.CANVAS,
+                           lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
+                           "Start to resume")
+        self.tap(BUTTON_START)
+        self.paused_screen("after Start")
+
+
+if __name__ == "__main__":
+    unittest.main()
