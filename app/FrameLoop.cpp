@@ -29,6 +29,8 @@ constexpr int turnOf[] = {Direction::Up, Direction::Right, Direction::Down, Dire
 // can; it still wakes this often, so that the window and the frame-rate line stay alive.
 constexpr double idleWait = 0.1;
 
+FrameLoop* loopOf(GLFWwindow* window) { return static_cast<FrameLoop*>(glfwGetWindowUserPointer(window)); }
+
 }  // namespace
 
 FrameLoop::FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime, Gamepads::Reader padReader)
@@ -53,7 +55,7 @@ FrameLoop::~FrameLoop() {
 void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
     // Only the press itself: a key held down also sends repeats, which must not act.
     if (action != GLFW_PRESS) return;
-    auto* loop = static_cast<FrameLoop*>(glfwGetWindowUserPointer(window));
+    FrameLoop* loop = loopOf(window);
     if (loop == nullptr) return;
     for (const LatchedKey& k : latchedKeys) {
         if (k.key == key) loop->latches.recordPress(k.latch);
@@ -61,12 +63,12 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
 }
 
 void FrameLoop::onFocus(GLFWwindow* window, int focused) {
-    auto* loop = static_cast<FrameLoop*>(glfwGetWindowUserPointer(window));
+    FrameLoop* loop = loopOf(window);
     if (loop != nullptr && !focused) loop->game.pause();
 }
 
 void FrameLoop::onIconify(GLFWwindow* window, int iconified) {
-    auto* loop = static_cast<FrameLoop*>(glfwGetWindowUserPointer(window));
+    FrameLoop* loop = loopOf(window);
     if (loop == nullptr) return;
     loop->iconified = iconified != 0;
     if (iconified) loop->game.pause();

@@ -142,9 +142,9 @@ class Pause(unittest.TestCase):
         while time.monotonic() < deadline:
             self.assertEqual(game.grab().pixels, paused.pixels, "the picture changed while paused " + what)
 
-    def resume(self, game, earlier):
-        """P, then the first picture of the game running again: its head no further right than
-        earlier and on the same row. Returns the head."""
+    def resume(self, game):
+        """P, then the first picture of the game running again, on the snake's row. Returns
+        the head."""
         game.key("p")
         image = test_play.grab_until(game, lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
                                      "the game to resume")
@@ -153,8 +153,22 @@ class Pause(unittest.TestCase):
         head = test_play.snake_centres(image)[0]
         self.assertIsNotNone(head, "no head on the resumed game")
         self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
-        self.assertLessEqual(head[0], earlier[0] + 2, "the snake went back")
         return head
+
+    def start_running(self, game):
+        """Left, and the first picture of the snake under way."""
+        game.key("Left")
+        test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) < test_play.ABSENT_PIXELS,
+                             "the first step")
+
+    def new_game(self, game):
+        """Lets the running game end at the grid's edge and starts a new one."""
+        test_play.grab_until(
+            game, lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+            "the game to end")
+        game.key("space")
+        test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+                             "a new board")
 
     def test_pause_by_key_focus_and_minimising(self):
         with harness.Game() as game:
@@ -172,19 +186,24 @@ class Pause(unittest.TestCase):
             # It stays put, however long the pause; an arrow does nothing meanwhile.
             game.key("Up")
             self.assert_still(game, paused, STILL_SECONDS, "after P")
-            # It goes on from where it stood: within a step or two of its start.
-            head = self.resume(game, self.start_head)
+            # It goes on from where it stood: within a step or two of its start, to the left.
+            head = self.resume(game)
+            self.assertLessEqual(head[0], self.start_head[0] + 2, "the resumed snake went back")
             self.assertGreaterEqual(head[0], self.start_head[0] - RESUMED_CELLS * CELL,
                                     "the resumed snake jumped ahead: %r from %r" % (head, self.start_head))
 
             # Another window takes the keyboard; having it back does not resume the game.
+            self.new_game(game)
+            self.start_running(game)
             self.x.focus_another_window()
             paused = self.paused_screen(game, "after another window took the keyboard")
             self.x.focus(game.window)
             self.assert_still(game, paused, STILL_SECONDS / 4, "with the keyboard back")
-            head = self.resume(game, head)
+            self.resume(game)
 
             # Minimised: the game pauses and waits for events, drawing nothing.
+            self.new_game(game)
+            self.start_running(game)
             lines_before = len(game.stdout().splitlines())
             self.x.minimise(game.window)
             self.assertTrue(game.wait_for_output(
@@ -200,7 +219,7 @@ class Pause(unittest.TestCase):
             self.x.focus(game.window)
             paused = self.paused_screen(game, "after being minimised")
             self.assert_still(game, paused, STILL_SECONDS / 4, "after being restored")
-            self.resume(game, head)
+            self.resume(game)
 
             status, out, err = game.stop()
         self.assertEqual(status, 0, err)

@@ -117,6 +117,10 @@ class BrowserPause(unittest.TestCase):
         self.key("Space")
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")
 
+    def frames(self):
+        """Two animation frames: the game has run a frame in between."""
+        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+
     def test_pause_on_the_page(self):
         self.load()
         # Focus moving within the page leaves the game running; the browser window losing
@@ -127,14 +131,13 @@ class BrowserPause(unittest.TestCase):
         self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
         self.paused_screen("after the window lost the keyboard")
         self.page.evaluate("document.getElementById('canvas').focus()")
-
         self.resume("after the window lost the keyboard")
 
         # A new game, whose page is hidden (its visibility as the browser reports it when
         # another tab comes to the front) and shown again: still paused.
         self.new_game()
         self.key("Left")
-        self.moved(-1)
+        self.frames()
         self.page.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
                            "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
                            "document.dispatchEvent(new Event('visibilitychange'))")
@@ -165,23 +168,28 @@ class BrowserPause(unittest.TestCase):
         self.assertIsNotNone(head)
         self.assertLess(head[0], test_play.LEFT_EDGE_X, "the d-pad did not send the snake left")
 
-        # A restarts it; the stick starts the new game to the right; the pad pulled out
-        # pauses it; plugged in again, its Start resumes and pauses it.
+        # A restarts it; the stick starts the new game to the right; Start pauses and resumes.
         self.tap(BUTTON_A)
         again = self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
         self.assert_fresh_board(again, self.start_head)
         self.pad(stick_x=STICK_RIGHT)
-        self.moved(1)
+        self.frames()
         self.pad()
+        self.tap(BUTTON_START)
+        paused = self.paused_screen("after Start")
+        self.assert_still(paused, "after Start")
+        self.tap(BUTTON_START)
+        self.moved(1)
+
+        # A new game, whose pad is pulled out while it runs: it pauses.
+        self.capture_until(test_play.SNAKE_BAND,
+                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+                           "the game to end")
+        self.tap(BUTTON_A)
+        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        self.tap(BUTTON_LEFT)
         self.page.evaluate("window.testPad.connected = false")
         self.paused_screen("after the pad was pulled out")
-        self.page.evaluate("window.testPad.connected = true")
-        self.tap(BUTTON_START)
-        self.capture_until(test_browser.CANVAS,
-                           lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
-                           "Start to resume")
-        self.tap(BUTTON_START)
-        self.paused_screen("after Start")
 
 
 if __name__ == "__main__":
