@@ -64,15 +64,17 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
 
 void FrameLoop::onFocus(GLFWwindow* window, int focused) {
     FrameLoop* loop = loopOf(window);
-    if (loop != nullptr && !focused) loop->game.pause();
+    if (loop != nullptr && !focused) loop->askPause();
 }
 
 void FrameLoop::onIconify(GLFWwindow* window, int iconified) {
     FrameLoop* loop = loopOf(window);
     if (loop == nullptr) return;
     loop->iconified = iconified != 0;
-    if (iconified) loop->game.pause();
+    if (iconified) loop->askPause();
 }
+
+void FrameLoop::askPause() { pauseAsked = true; }
 
 bool FrameLoop::standsHidden() const { return iconified && !game.moving(); }
 
@@ -81,7 +83,7 @@ void FrameLoop::handleKeys() {
     bool down[KeyLatches::Count] = {};
     for (const LatchedKey& k : latchedKeys) down[k.latch] = down[k.latch] || glfwGetKey(window, k.key) == GLFW_PRESS;
     // A pad pulled out in the middle of a game pauses it, as a lost window would.
-    if (pads.read(down)) game.pause();
+    if (pads.read(down)) askPause();
     latches.apply(down, [this](KeyLatches::Key key) {
         if (key == KeyLatches::Pause) {
             game.togglePause();
@@ -91,6 +93,8 @@ void FrameLoop::handleKeys() {
             game.board->queueTurn(turnOf[key]);
         }
     });
+    if (pauseAsked) game.pause();
+    pauseAsked = false;
 }
 
 void FrameLoop::runFrame() {

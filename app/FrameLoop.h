@@ -23,6 +23,10 @@ public:
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     void runFrame();
+    // Pauses a game under way on the next frame, after that frame's keys have acted, so
+    // that a turn pressed just before the window or page went out of sight still counts
+    // and is paused too.
+    void askPause();
 
 private:
     void handleKeys();
@@ -42,4 +46,5 @@ private:
     KeyLatches latches;
     Gamepads pads;
     bool iconified = false;
+    bool pauseAsked = false;
 };

@@ -8,6 +8,7 @@ namespace {
 
 constexpr float stickPressed = 0.5f;
 constexpr float stickReleased = 0.3f;
+constexpr KeyLatches::Key turnKeys[] = {KeyLatches::Up, KeyLatches::Right, KeyLatches::Down, KeyLatches::Left};
 
 }  // namespace
 
@@ -36,8 +37,7 @@ bool Gamepads::read(bool (&down)[KeyLatches::Count]) {
         const float lean[Turns] = {-pad.stickY, pad.stickX, pad.stickY, -pad.stickX};
         for (int t = 0; t < Turns; ++t) held[t] = lean[t] > (held[t] ? stickReleased : stickPressed);
         const bool dpad[Turns] = {pad.up, pad.right, pad.down, pad.left};
-        const KeyLatches::Key keyOf[Turns] = {KeyLatches::Up, KeyLatches::Right, KeyLatches::Down, KeyLatches::Left};
-        for (int t = 0; t < Turns; ++t) down[keyOf[t]] = down[keyOf[t]] || dpad[t] || held[t];
+        for (int t = 0; t < Turns; ++t) down[turnKeys[t]] = down[turnKeys[t]] || dpad[t] || held[t];
         down[KeyLatches::Space] = down[KeyLatches::Space] || pad.a;
         down[KeyLatches::Pause] = down[KeyLatches::Pause] || pad.start;
     }

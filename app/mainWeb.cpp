@@ -41,14 +41,15 @@ void runFrame(void*) { loop->runFrame(); }
 
 // A game under way pauses when the page goes out of sight (another tab, a minimised
 // browser) or the browser window loses the keyboard to another window; only P or a pad's
-// Start resumes it. A hidden page gets no animation frames, so it costs nothing meanwhile.
+// Start resumes it. A hidden page gets no animation frames, so it costs nothing meanwhile
+// (and the pause comes with the first frame after it, before any step).
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (event->hidden) game->pause();
+    if (event->hidden) loop->askPause();
     return EM_FALSE;
 }
 
 EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
-    game->pause();
+    loop->askPause();
     return EM_FALSE;
 }
 

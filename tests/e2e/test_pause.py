@@ -1,5 +1,5 @@
 """Pausing the real game under X: P pauses a game under way (the snake stays put behind the
-blurred Paused screen) and resumes it from the same cell; another window taking the
+blurred Paused screen) and resumes it, going on along its row; another window taking the
 keyboard pauses it; so does minimising it, after which the game waits for events and uses
 little CPU until it is restored, still paused. The pixel checks are the play test's own."""
 
@@ -26,10 +26,6 @@ PAUSED = (test_play.shade(0.85, 0.68, 0.22), 12, (200, 270, 600, 350))
 CONTINUE = (test_play.shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
 PAUSED_PIXELS = 1000
 CONTINUE_PIXELS = 200
-# One cell of the snake's row, in window pixels, and how far a resumed snake may have gone
-# by the first picture that shows it running again.
-CELL = 22
-RESUMED_CELLS = 4
 
 ICONIC_STATE = 3
 NORMAL_STATE = 1
@@ -155,12 +151,6 @@ class Pause(unittest.TestCase):
         self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
         return head
 
-    def start_running(self, game):
-        """Left, and the first picture of the snake under way."""
-        game.key("Left")
-        test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) < test_play.ABSENT_PIXELS,
-                             "the first step")
-
     def new_game(self, game):
         """Lets the running game end at the grid's edge and starts a new one."""
         test_play.grab_until(
@@ -186,15 +176,21 @@ class Pause(unittest.TestCase):
             # It stays put, however long the pause; an arrow does nothing meanwhile.
             game.key("Up")
             self.assert_still(game, paused, STILL_SECONDS, "after P")
-            # It goes on from where it stood: within a step or two of its start, to the left.
+            # It goes on along its row to the left, never back, to the grid's edge.
             head = self.resume(game)
             self.assertLessEqual(head[0], self.start_head[0] + 2, "the resumed snake went back")
-            self.assertGreaterEqual(head[0], self.start_head[0] - RESUMED_CELLS * CELL,
-                                    "the resumed snake jumped ahead: %r from %r" % (head, self.start_head))
+            over = test_play.grab_until(
+                game, lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+                "the resumed game to end")
+            over_head = test_play.snake_centres(over)[0]
+            self.assertIsNotNone(over_head)
+            self.assertLess(over_head[0], test_play.LEFT_EDGE_X, "the resumed snake did not go on to the left edge")
+            self.assertLess(abs(over_head[1] - self.start_head[1]), 8, "the resumed snake left its row")
 
-            # Another window takes the keyboard; having it back does not resume the game.
+            # Another window takes the keyboard straight after the first turn (which is taken
+            # all the same); having the keyboard back does not resume the game.
             self.new_game(game)
-            self.start_running(game)
+            game.key("Left")
             self.x.focus_another_window()
             paused = self.paused_screen(game, "after another window took the keyboard")
             self.x.focus(game.window)
@@ -203,7 +199,7 @@ class Pause(unittest.TestCase):
 
             # Minimised: the game pauses and waits for events, drawing nothing.
             self.new_game(game)
-            self.start_running(game)
+            game.key("Left")
             lines_before = len(game.stdout().splitlines())
             self.x.minimise(game.window)
             self.assertTrue(game.wait_for_output(

@@ -103,12 +103,17 @@ class BrowserPause(unittest.TestCase):
                            lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
                            "the game to resume " + what)
 
-    def moved(self, towards):
-        """Waits until the head has gone more than a cell from its start (towards -1 left, 1 right)."""
-        return self.capture_until(
-            test_play.SNAKE_BAND,
-            lambda im: towards * ((test_play.snake_centres(im)[0] or self.start_head)[0] - self.start_head[0]) > 10,
-            "the snake to move")
+    def runs_to_the_edge(self, towards):
+        """Waits for the game to end and checks that the snake ran along its row to the left
+        (towards -1) or the right (1) edge of the grid."""
+        self.capture_until(test_play.SNAKE_BAND,
+                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+                           "the game to end")
+        head = test_play.snake_centres(self.capture(test_browser.CANVAS))[0]
+        self.assertIsNotNone(head)
+        self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
+        edge = head[0] if towards < 0 else test_browser.CANVAS[2] - head[0]
+        self.assertLess(edge, test_play.LEFT_EDGE_X, "the snake did not run to the edge it was sent to")
 
     def new_game(self):
         self.capture_until(test_play.SNAKE_BAND,
@@ -123,21 +128,22 @@ class BrowserPause(unittest.TestCase):
 
     def test_pause_on_the_page(self):
         self.load()
-        # Focus moving within the page leaves the game running; the browser window losing
-        # the keyboard pauses it.
+        # Focus moving within the page leaves the game running to the grid's edge.
         self.key("Left")
         self.page.evaluate("document.getElementById('canvas').blur()")
-        self.moved(-1)
+        self.new_game()
+        self.page.evaluate("document.getElementById('canvas').focus()")
+
+        # The browser window losing the keyboard straight after the first turn pauses it.
+        self.key("Left")
         self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
         self.paused_screen("after the window lost the keyboard")
-        self.page.evaluate("document.getElementById('canvas').focus()")
         self.resume("after the window lost the keyboard")
 
         # A new game, whose page is hidden (its visibility as the browser reports it when
         # another tab comes to the front) and shown again: still paused.
         self.new_game()
         self.key("Left")
-        self.frames()
         self.page.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
                            "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
                            "document.dispatchEvent(new Event('visibilitychange'))")
@@ -160,13 +166,7 @@ class BrowserPause(unittest.TestCase):
         self.load()
         # The d-pad starts the game to the left, which runs to the grid's edge.
         self.tap(BUTTON_LEFT)
-        self.capture_until(
-            test_play.SNAKE_BAND,
-            lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
-            "the game started by the d-pad to end")
-        head = test_play.snake_centres(self.capture(test_browser.CANVAS))[0]
-        self.assertIsNotNone(head)
-        self.assertLess(head[0], test_play.LEFT_EDGE_X, "the d-pad did not send the snake left")
+        self.runs_to_the_edge(-1)
 
         # A restarts it; the stick starts the new game to the right; Start pauses and resumes.
         self.tap(BUTTON_A)
@@ -179,12 +179,9 @@ class BrowserPause(unittest.TestCase):
         paused = self.paused_screen("after Start")
         self.assert_still(paused, "after Start")
         self.tap(BUTTON_START)
-        self.moved(1)
+        self.runs_to_the_edge(1)
 
-        # A new game, whose pad is pulled out while it runs: it pauses.
-        self.capture_until(test_play.SNAKE_BAND,
-                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
-                           "the game to end")
+        # A new game, whose pad is pulled out straight after its first turn: it pauses.
         self.tap(BUTTON_A)
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
         self.tap(BUTTON_LEFT)
