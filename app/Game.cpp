@@ -1,5 +1,6 @@
 // Building and releasing the run's objects, and the three passes of every frame:
-// the scene offscreen, the image onto the window (blurred once the game is over), the text.
+// the scene offscreen, the image onto the window (blurred once the game is over or while it
+// is paused), the text.
 #include "app/Game.h"
 
 #include <GLFW/glfw3.h>
@@ -47,10 +48,15 @@ const HudText scoreText = {780, 16, 55, {0.65f, 0.65f, 0.65f}};
 const HudText gameOverText = {400, 275, 75, {0.75f, 0.15f, 0.05f}};
 const HudText restartText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
 const HudText startText = {400, 310, 20, {0.75f, 0.75f, 0.75f}};
+// The paused screen's lines stand where the game-over lines do, on the same backdrop.
+const HudText pausedText = {400, 275, 75, {0.85f, 0.68f, 0.22f}};
+const HudText continueText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
 constexpr const char* title = "Brevant";
 constexpr const char* gameOverMessage = "Game Over";
 constexpr const char* restartPrompt = "Press SPACE to restart";
 constexpr const char* startPrompt = "Press LEFT, RIGHT or UP to start!";
+constexpr const char* pausedMessage = "Paused";
+constexpr const char* continuePrompt = "Press P to continue";
 
 void bindQuadAttributes(GLuint program) {
     pointFloatAttribute(program, "position", 2, quadStride, 0);
@@ -124,7 +130,7 @@ Game::~Game() {
 }
 
 void Game::update(float dt) {
-    if (board->gameOver) return;
+    if (board->gameOver || paused) return;
     board->update(dt);
 }
 
@@ -133,6 +139,23 @@ void Game::restart() {
     // The new board is complete before the finished one goes.
     std::unique_ptr<Board> fresh = std::make_unique<Board>();
     board.swap(fresh);
+}
+
+void Game::pause() {
+    if (moving()) paused = true;
+}
+
+void Game::togglePause() {
+    if (paused) {
+        paused = false;
+    } else {
+        pause();
+    }
+}
+
+bool Game::moving() const {
+    if (paused || board->gameOver) return false;
+    return board->direction != Direction::None || board->turnQueue[0] != Direction::None;
 }
 
 void Game::render() {
@@ -148,7 +171,7 @@ void Game::render() {
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBindVertexArray(quadVertexArray);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(board->gameOver ? blurProgram->id : plainProgram->id);
+    glUseProgram(board->gameOver || paused ? blurProgram->id : plainProgram->id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colorTexture);
     glDrawArrays(GL_TRIANGLES, 0, quadVertexCount);
@@ -159,6 +182,9 @@ void Game::render() {
     if (board->gameOver) {
         text.drawCentered(gameOverMessage, gameOverText.color, gameOverText.x, gameOverText.y, gameOverText.size);
         text.drawCentered(restartPrompt, restartText.color, restartText.x, restartText.y, restartText.size);
+    } else if (paused) {
+        text.drawCentered(pausedMessage, pausedText.color, pausedText.x, pausedText.y, pausedText.size);
+        text.drawCentered(continuePrompt, continueText.color, continueText.x, continueText.y, continueText.size);
     } else if (board->direction == Direction::None) {
         text.drawCentered(startPrompt, startText.color, startText.x, startText.y, startText.size);
     }

@@ -18,12 +18,20 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Runs the board's step timer, unless the game is over.
+    // Runs the board's step timer, unless the game is over or paused.
     void update(float dt);
     // Draws the scene offscreen, shows it plain or blurred, and draws the text on top.
     void render();
     // After a game over, replaces the board with a new one; otherwise does nothing.
     void restart();
+    // Pauses a game under way (its first turn taken or queued, and not over); does nothing
+    // otherwise. Only togglePause resumes.
+    void pause();
+    // The pause key: pauses a game under way, resumes a paused one.
+    void togglePause();
+    // True while the picture can change by itself: a game under way and not paused, or
+    // one about to start on a queued turn.
+    bool moving() const;
 
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
@@ -34,4 +42,6 @@ public:
     GLuint colorTexture;
     GLuint depthRenderbuffer;
     std::unique_ptr<Board> board;
+    // While set, the board's update is not called and the frame shows the paused screen.
+    bool paused = false;
 };

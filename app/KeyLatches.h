@@ -6,8 +6,9 @@
 
 class KeyLatches {
 public:
-    // In the order in which the keys act within one frame.
-    enum Key { Up, Right, Down, Left, Space, Count };
+    // In the order in which the keys act within one frame. Each may stand for several keys
+    // and buttons (the arrows and W, A, S, D; Space and a pad's A; P and a pad's Start).
+    enum Key { Up, Right, Down, Left, Space, Pause, Count };
 
     KeyLatches();
 

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <memory>
@@ -38,6 +39,20 @@ int fail(const char* what) {
 // cannot close itself, and Escape is the browser's own key (it leaves full screen).
 void runFrame(void*) { loop->runFrame(); }
 
+// A game under way pauses when the page goes out of sight (another tab, a minimised
+// browser) or the browser window loses the keyboard to another window; only P or a pad's
+// Start resumes it. A hidden page gets no animation frames, so it costs nothing meanwhile
+// (and the pause comes with the first frame after it, before any step).
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden) loop->askPause();
+    return EM_FALSE;
+}
+
+EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
+    loop->askPause();
+    return EM_FALSE;
+}
+
 }  // namespace
 
 int main() {
@@ -59,6 +74,10 @@ int main() {
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+    // Not in the capture phase: the canvas's own blur (focus moving within the page, which
+    // still hands the keys to the game) does not reach the window's listener.
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowBlur);
     emscripten_set_main_loop_arg(runFrame, nullptr, browserFrameRate, simulateInfiniteLoop);
     return 0;
 }

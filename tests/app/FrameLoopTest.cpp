@@ -1,7 +1,8 @@
 // The frame loop's keys through the window library's key callback: each press delivered by
 // a poll acts in the next frame, even one that no reading of the key state sees; a held
-// key's repeats do not act; the callback goes with the loop. And its clock: each frame's
-// time step is the time since the frame before.
+// key's repeats do not act; W, A, S, D steer as the arrows and P pauses; a lost focus or a
+// minimised window pauses a game under way; the callbacks go with the loop. And its clock:
+// each frame's time step is the time since the frame before.
 #include "app/FrameLoop.h"
 
 #include <GL/glew.h>
@@ -83,6 +84,123 @@ TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
     EXPECT_GE(counted, steadyFrames * frameTime - stepTolerance);
     EXPECT_LT(counted, steadyFrames * frameTime + readingDelay);
     EXPECT_EQ(game.board->direction, Direction::None) << "no step was taken";
+}
+
+// The key callback the loop installed, handed back at once.
+GLFWkeyfun keyCallbackOf(GLFWwindow* window) {
+    const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, installed);
+    return installed;
+}
+
+TEST(FrameLoop, WasdSteerAsTheArrowsAndPPauses) {
+    GLFWwindow* window = testgl::window();
+    Game game;
+    FrameLoop loop(window, game, glfwGetTime());
+    const GLFWkeyfun press = keyCallbackOf(window);
+    ASSERT_NE(press, nullptr);
+
+    // Each on a board running across the key's axis, so that its turn is queued.
+    struct Case {
+        const char* what;
+        int key;
+        int running;
+        int turn;
+    };
+    const Case cases[] = {
+        {"W", GLFW_KEY_W, Direction::Right, Direction::Up},
+        {"A", GLFW_KEY_A, Direction::Up, Direction::Left},
+        {"S", GLFW_KEY_S, Direction::Right, Direction::Down},
+        {"D", GLFW_KEY_D, Direction::Up, Direction::Right},
+    };
+    for (const Case& c : cases) {
+        game.board->direction = c.running;
+        game.board->stepTimer = noStep;
+        press(window, c.key, 0, GLFW_PRESS, 0);
+        loop.runFrame();
+        EXPECT_EQ(queueOf(game), (std::array<int, 3>{c.turn, 0, 0})) << c.what;
+        game.board->turnQueue[0] = Direction::None;
+    }
+
+    // P pauses; while paused an arrow does nothing and its press is used up; P resumes.
+    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    loop.runFrame();
+    EXPECT_TRUE(game.paused);
+    const float pausedTimer = game.board->stepTimer;
+    press(window, GLFW_KEY_LEFT, 0, GLFW_PRESS, 0);
+    loop.runFrame();
+    EXPECT_EQ(queueOf(game), (std::array<int, 3>{0, 0, 0})) << "an arrow acted while paused";
+    EXPECT_EQ(game.board->stepTimer, pausedTimer) << "the step timer ran while paused";
+    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    loop.runFrame();
+    EXPECT_FALSE(game.paused);
+    EXPECT_LT(game.board->stepTimer, pausedTimer) << "the step timer did not run on again";
+}
+
+TEST(FrameLoop, ResumingDoesNotCountTheTimeSpentPaused) {
+    GLFWwindow* window = testgl::window();
+    Game game;
+    game.board->direction = Direction::Up;
+    game.board->stepTimer = noStep;
+    FrameLoop loop(window, game, glfwGetTime());
+    const GLFWkeyfun press = keyCallbackOf(window);
+    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    loop.runFrame();
+    ASSERT_TRUE(game.paused);
+    // A long pause, as the timer sees it.
+    constexpr double pauseLength = 100.0;
+    glfwSetTime(glfwGetTime() + pauseLength);
+    loop.runFrame();
+    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    const float before = game.board->stepTimer;
+    loop.runFrame();
+    ASSERT_FALSE(game.paused);
+    EXPECT_GT(game.board->stepTimer, before - 1.0f) << "the first frame after the pause spans it";
+}
+
+TEST(FrameLoop, ALostFocusOrAMinimisedWindowPausesAGameUnderWay) {
+    GLFWwindow* window = testgl::window();
+    struct Case {
+        const char* what;
+        int direction;
+        bool over;
+        bool focusLost;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"focus lost while running", Direction::Left, false, true, true},
+        {"minimised while running", Direction::Left, false, false, true},
+        {"focus lost before the first turn", Direction::None, false, true, false},
+        {"minimised after the game ended", Direction::Left, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.board->direction = c.direction;
+        game.board->gameOver = c.over;
+        game.board->stepTimer = noStep;
+        auto loop = std::make_unique<FrameLoop>(window, game, glfwGetTime());
+        const GLFWwindowfocusfun focus = glfwSetWindowFocusCallback(window, nullptr);
+        const GLFWwindowiconifyfun iconify = glfwSetWindowIconifyCallback(window, nullptr);
+        ASSERT_NE(focus, nullptr);
+        ASSERT_NE(iconify, nullptr);
+        glfwSetWindowFocusCallback(window, focus);
+        glfwSetWindowIconifyCallback(window, iconify);
+        if (c.focusLost) {
+            focus(window, GLFW_FALSE);
+        } else {
+            iconify(window, GLFW_TRUE);
+        }
+        loop->runFrame();
+        EXPECT_EQ(game.paused, c.paused) << c.what;
+        // Nothing resumes by itself: focus back, window restored.
+        focus(window, GLFW_TRUE);
+        iconify(window, GLFW_FALSE);
+        loop->runFrame();
+        EXPECT_EQ(game.paused, c.paused) << c.what << ", then back";
+        loop.reset();
+        EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), nullptr) << "the focus callback outlives the loop";
+        EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), nullptr) << "the iconify callback outlives the loop";
+    }
 }
 
 }  // namespace

@@ -11,13 +11,13 @@ namespace {
 
 using Key = KeyLatches::Key;
 
-// Each frame is the set of keys read down, as capitals U R D L S, after the presses
-// delivered since the last frame, as small letters u r d l s.
+// Each frame is the set of keys read down, as capitals U R D L S P, after the presses
+// delivered since the last frame, as small letters u r d l s p.
 std::string run(const std::vector<std::string>& frames) {
     KeyLatches latches;
     std::string acted;
-    const std::string names = "URDLS";
-    const std::string presses = "urdls";
+    const std::string names = "URDLSP";
+    const std::string presses = "urdlsp";
     for (const std::string& frame : frames) {
         bool down[KeyLatches::Count] = {};
         for (char c : frame) {
@@ -48,6 +48,8 @@ TEST(KeyLatches, ActsOnTheFrameAKeyIsFirstSeenDown) {
         {"a held key does not block another", {"U", "UL", "UL", "L"}, "U|L|||"},
         {"Space acts once while held, then needs a release", {"S", "S", "S", "", "S"}, "S||||S|"},
         {"an arrow and Space together: the turn comes first", {"SL"}, "LS|"},
+        {"P acts once while held, then needs a release", {"P", "P", "", "P"}, "P|||P|"},
+        {"an arrow, Space and P together: P comes last", {"PSU"}, "USP|"},
         {"no keys, nothing acts", {"", ""}, "||"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.frames), c.acted) << c.what;
@@ -64,6 +66,7 @@ TEST(KeyLatches, APressBetweenTwoFramesActsOnce) {
         {"two presses between the same two polls act once", {"sS"}, "S|"},
         {"a press and the state agree on the first frame", {"dD", "D"}, "D||"},
         {"presses of two keys act in the fixed order", {"luLU"}, "UL|"},
+        {"a tap of P between two polls that no reading saw", {"p", ""}, "P||"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.frames), c.acted) << c.what;
 }

@@ -161,6 +161,26 @@ TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImage) {
     EXPECT_EQ(off, 0) << "pixels more than " << blurTolerance << " levels from the blur; the worst by " << worst;
 }
 
+TEST_F(CompositionTest, PausedGameShowsTheGameOverBackdrop) {
+    // The same board, over and then paused: outside the texts the two pictures are one.
+    game->board->direction = Direction::Up;
+    game->board->gameOver = true;
+    renderFrame();
+    const PixelImage over = window;
+    game->board->gameOver = false;
+    game->paused = true;
+    renderFrame();
+    const std::vector<Rows> text = {topLine, gameOverLines};
+    int differing = 0;
+    for (int y = 0; y < imageHeight; ++y) {
+        if (excluded(y, text)) continue;
+        for (int x = 0; x < imageWidth; ++x) {
+            for (int c = 0; c < 3; ++c) differing += channel(window, x, y, c) != channel(over, x, y, c) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(CompositionTest, EmptyPartsShowTheClearColourInBothPrograms) {
     // The rows above the text are bare in the scene: the clear colour, also where the blur
     // reaches the image's top edge (the bottom edge of the image is the bright near ring).

@@ -23,6 +23,8 @@ inline const Line score = {"the score", Align::Right, 780, 16, 55, {0.65f, 0.65f
 inline const Line gameOver = {"Game Over", Align::Centred, 400, 275, 75, {0.75f, 0.15f, 0.05f}};
 inline const Line restart = {"the restart prompt", Align::Centred, 400, 350, 20, {0.5f, 0.5f, 0.5f}};
 inline const Line start = {"the start prompt", Align::Centred, 400, 310, 20, {0.75f, 0.75f, 0.75f}};
+inline const Line paused = {"Paused", Align::Centred, 400, 275, 75, {0.85f, 0.68f, 0.22f}};
+inline const Line resume = {"the continue prompt", Align::Centred, 400, 350, 20, {0.5f, 0.5f, 0.5f}};
 
 // Rows of the window, first included, end excluded.
 struct Rows {

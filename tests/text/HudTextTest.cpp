@@ -61,10 +61,11 @@ std::size_t shown(const PixelImage& frame, const std::vector<Pixel>& mask) {
 class HudText : public ::testing::Test {
 protected:
     // Renders one frame of the game in the given state and reads it back.
-    PixelImage frameOf(int direction, bool over, int points) {
+    PixelImage frameOf(int direction, bool over, int points, bool paused = false) {
         game.board->direction = direction;
         game.board->gameOver = over;
         game.board->score = points;
+        game.paused = paused;
         game.render();
         return PixelImage::window();
     }
@@ -84,15 +85,18 @@ TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
         int score;
         bool startShown;
         bool overShown;
+        bool paused = false;
     };
     const Case cases[] = {
         {"before the first step", Direction::None, false, 0, true, false},
         {"running", Direction::Up, false, 12345, false, false},
         {"over", Direction::Up, true, 12345, false, true},
         {"over with no turn taken: the start prompt needs a running game", Direction::None, true, 0, false, true},
+        {"paused", Direction::Up, false, 12345, false, false, true},
+        {"paused before the first step, a turn queued", Direction::None, false, 0, false, false, true},
     };
     for (const Case& c : cases) {
-        const PixelImage frame = frameOf(c.direction, c.over, c.score);
+        const PixelImage frame = frameOf(c.direction, c.over, c.score, c.paused);
         struct Expected {
             const HudLine& line;
             std::string string;
@@ -104,6 +108,8 @@ TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
             {hud::gameOver, "Game Over", c.overShown},
             {hud::restart, "Press SPACE to restart", c.overShown},
             {hud::start, "Press LEFT, RIGHT or UP to start!", c.startShown},
+            {hud::paused, "Paused", c.paused},
+            {hud::resume, "Press P to continue", c.paused},
         };
         for (const Expected& e : lines) {
             const std::vector<Pixel> covered = mask(e.line, e.string);

@@ -1,0 +1,48 @@
+// Gamepads as the frame loop sees them: each connected pad's d-pad and left stick as the
+// four turns, A as Space and Start as P, merged into the keys' states of one frame. The
+// platform reads the pads (GLFW's gamepads on the desktop, the Gamepad API in a browser);
+// a test hands in scripted states instead.
+#pragma once
+
+#include <functional>
+
+#include "app/KeyLatches.h"
+
+// One pad's buttons and left stick in the standard layout (Xbox-style names).
+struct PadState {
+    bool connected = false;
+    bool up = false;
+    bool right = false;
+    bool down = false;
+    bool left = false;
+    bool a = false;
+    bool start = false;
+    float stickX = 0.0f;  // -1 left to 1 right
+    float stickY = 0.0f;  // -1 up to 1 down
+};
+
+class Gamepads {
+public:
+    // GLFW's sixteen joystick slots; the browser's pads are read into as many.
+    static constexpr int slots = 16;
+    using Reader = std::function<void(PadState (&pads)[slots])>;
+
+    explicit Gamepads(Reader padReader);
+
+    // Reads the pads and adds what they hold down this frame to down (indexed as the
+    // latches are). Returns true when a pad that was there on the previous frame has gone.
+    bool read(bool (&down)[KeyLatches::Count]);
+
+private:
+    enum Turn { Up, Right, Down, Left, Turns };
+
+    Reader reader;
+    PadState pads[slots];
+    bool present[slots];
+    // Per pad and direction: the stick went past the outer threshold and has not yet come
+    // back inside the inner one.
+    bool stickHeld[slots][Turns];
+};
+
+// The platform's pads: the build links one of GamepadsGlfw.cpp and GamepadsWeb.cpp.
+void readPlatformPads(PadState (&pads)[Gamepads::slots]);

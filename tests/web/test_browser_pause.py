@@ -1,0 +1,193 @@
+"""Pausing and gamepads on the game's page in headless Chromium: P pauses and resumes, a
+hidden page and a browser window that loses the keyboard pause the game (the canvas losing
+it within the page does not), and a scripted gamepad (navigator.getGamepads replaced before
+the page loads, in the standard mapping) starts, steers and restarts the game."""
+
+import time
+import unittest
+
+import test_browser
+import test_pause
+import test_play
+
+STILL_SECONDS = 1.0
+
+# One scripted pad in the standard mapping: its buttons and axes are set by the test
+# through window.testPad, and read by the game once a frame.
+SCRIPTED_PAD = """
+window.testPad = {pressed: {}, axes: [0, 0, 0, 0], connected: true};
+navigator.getGamepads = function () {
+  var pad = window.testPad;
+  if (!pad.connected) return [null];
+  var buttons = [];
+  for (var i = 0; i < 17; ++i) {
+    var down = !!pad.pressed[i];
+    buttons.push({pressed: down, touched: down, value: down ? 1 : 0});
+  }
+  return [{id: "scripted pad", index: 0, connected: true, mapping: "standard", timestamp: performance.now(),
+           axes: pad.axes.slice(), buttons: buttons}];
+};
+"""
+BUTTON_A = 0
+BUTTON_START = 9
+BUTTON_LEFT = 14
+STICK_RIGHT = 0.8
+
+KEY_P = ("p", "KeyP", 80)
+
+PAUSED = test_pause.PAUSED
+CONTINUE = test_pause.CONTINUE
+
+
+class BrowserPause(unittest.TestCase):
+    # The page test's own helpers, without its test.
+    setUp = test_browser.Browser.setUp
+    view = test_browser.Browser.view
+    canvas_origin = test_browser.Browser.canvas_origin
+    capture = test_browser.Browser.capture
+    capture_until = test_browser.Browser.capture_until
+    key = test_browser.Browser.key
+    console = test_browser.Browser.console
+    assert_fresh_board = test_play.Play.assert_fresh_board
+
+    def load(self):
+        self.view(test_browser.FULL_VIEW)
+        self.page.call("Runtime.enable")
+        self.page.call("Page.enable")
+        self.page.call("Page.addScriptToEvaluateOnNewDocument", source=SCRIPTED_PAD)
+        self.page.call("Page.navigate", url=self.url)
+        deadline = time.monotonic() + test_browser.LOAD_TIMEOUT
+        while self.page.evaluate("document.readyState") != "complete" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.origin = self.canvas_origin()
+        start = self.capture_until(test_browser.CANVAS, self.shows_prompt, "the start prompt",
+                                   test_browser.LOAD_TIMEOUT)
+        self.start_head = self.assert_fresh_board(start)
+
+    @staticmethod
+    def shows_prompt(image):
+        return test_play.count_colour(image, test_play.PROMPT) >= test_play.PROMPT_PIXELS
+
+    def press_p(self):
+        key, code, number = KEY_P
+        fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
+
+    def pad(self, button=None, stick_x=0.0):
+        """Sets the scripted pad: at most one button held, and the stick's x."""
+        self.page.evaluate("window.testPad.pressed = {%s}; window.testPad.axes = [%r, 0, 0, 0]" %
+                           ("" if button is None else "%d: true" % button, stick_x))
+
+    def tap(self, button):
+        """Holds a pad button until the game has surely read it (two animation frames), then lets go."""
+        self.pad(button)
+        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        self.pad()
+
+    def paused_screen(self, what):
+        image = self.capture_until(test_browser.CANVAS, test_pause.shows_paused, "the Paused screen " + what)
+        self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS)
+        self.assertGreaterEqual(test_play.count_colour(image, test_play.TITLE), test_play.TITLE_PIXELS)
+        return image
+
+    def assert_still(self, paused, what):
+        deadline = time.monotonic() + STILL_SECONDS
+        while time.monotonic() < deadline:
+            self.assertEqual(self.capture(test_browser.CANVAS).pixels, paused.pixels,
+                             "the picture changed while paused " + what)
+
+    def resume(self, what):
+        self.press_p()
+        self.capture_until(test_browser.CANVAS,
+                           lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
+                           "the game to resume " + what)
+
+    def runs_to_the_edge(self, towards):
+        """Waits for the game to end and checks that the snake ran along its row to the left
+        (towards -1) or the right (1) edge of the grid."""
+        self.capture_until(test_play.SNAKE_BAND,
+                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+                           "the game to end")
+        head = test_play.snake_centres(self.capture(test_browser.CANVAS))[0]
+        self.assertIsNotNone(head)
+        self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
+        edge = head[0] if towards < 0 else test_browser.CANVAS[2] - head[0]
+        self.assertLess(edge, test_play.LEFT_EDGE_X, "the snake did not run to the edge it was sent to")
+
+    def new_game(self):
+        self.capture_until(test_play.SNAKE_BAND,
+                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+                           "the game to end")
+        self.key("Space")
+        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")
+
+    def frames(self):
+        """Two animation frames: the game has run a frame in between."""
+        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+
+    def test_pause_on_the_page(self):
+        self.load()
+        # Focus moving within the page leaves the game running to the grid's edge.
+        self.key("Left")
+        self.page.evaluate("document.getElementById('canvas').blur()")
+        self.new_game()
+        self.page.evaluate("document.getElementById('canvas').focus()")
+
+        # The browser window losing the keyboard straight after the first turn pauses it.
+        self.key("Left")
+        self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+        self.paused_screen("after the window lost the keyboard")
+        self.resume("after the window lost the keyboard")
+
+        # A new game, whose page is hidden (its visibility as the browser reports it when
+        # another tab comes to the front) and shown again: still paused.
+        self.new_game()
+        self.key("Left")
+        self.page.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                           "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                           "document.dispatchEvent(new Event('visibilitychange'))")
+        self.page.evaluate("delete document.hidden; delete document.visibilityState;"
+                           "document.dispatchEvent(new Event('visibilitychange'))")
+        paused = self.paused_screen("after the page was hidden")
+        self.assert_still(paused, "after the page was shown again")
+        self.resume("after the page was hidden")
+
+        # P straight after the first turn; P again resumes.
+        self.new_game()
+        self.key("Left")
+        self.press_p()
+        paused = self.paused_screen("after P")
+        self.assert_still(paused, "after P")
+        self.resume("after P")
+        self.assertEqual([line for line in self.console() if not line.isdigit()], [], "other console output")
+
+    def test_a_scripted_gamepad_plays(self):
+        self.load()
+        # The d-pad starts the game to the left, which runs to the grid's edge.
+        self.tap(BUTTON_LEFT)
+        self.runs_to_the_edge(-1)
+
+        # A restarts it; the stick starts the new game to the right; Start pauses and resumes.
+        self.tap(BUTTON_A)
+        again = self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        self.assert_fresh_board(again, self.start_head)
+        self.pad(stick_x=STICK_RIGHT)
+        self.frames()
+        self.pad()
+        self.tap(BUTTON_START)
+        paused = self.paused_screen("after Start")
+        self.assert_still(paused, "after Start")
+        self.tap(BUTTON_START)
+        self.runs_to_the_edge(1)
+
+        # A new game, whose pad is pulled out straight after its first turn: it pauses.
+        self.tap(BUTTON_A)
+        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        self.tap(BUTTON_LEFT)
+        self.page.evaluate("window.testPad.connected = false")
+        self.paused_screen("after the pad was pulled out")
+
+
+if __name__ == "__main__":
+    unittest.main()
