@@ -8,3 +8,7 @@
 // the report is shown in a message box as well, and the call returns once it is closed.
 // Wherever standard error leads somewhere, nothing more is done.
 void showStartupFailure(const std::string& report);
+
+// Whether a window system that would not start (the library's reason given) failed only
+// because this window library speaks X11 while the session offers Wayland alone.
+bool onlyWaylandIsRunning(const std::string& libraryReason);

@@ -18,6 +18,10 @@ namespace {
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
 constexpr const char* windowTitle = "Brevant";
+constexpr const char* displayCure = "is a display running? Set DISPLAY, or run under xvfb-run.";
+constexpr const char* waylandCure =
+    "only a Wayland display is running, and this GLFW is its X11 build: install the Wayland build "
+    "(libglfw3-wayland), or start XWayland and set DISPLAY.";
 
 // Set once the window library has written a description without a line break, so that
 // our own closing line starts on a fresh line; the last description is kept for a report
@@ -45,9 +49,9 @@ int main() {
         // The callback is not registered yet, so the library's own reason is asked for here.
         const char* description = nullptr;
         glfwGetError(&description);
-        const std::string report = std::string("Brevant: cannot start the window system (") +
-                                   (description != nullptr ? description : "no reason given") +
-                                   "); is a display running? Set DISPLAY, or run under xvfb-run.";
+        const std::string reason = description != nullptr ? description : "no reason given";
+        const std::string report = "Brevant: cannot start the window system (" + reason + "); " +
+                                   (onlyWaylandIsRunning(reason) ? waylandCure : displayCure);
         std::fprintf(stderr, "%s\n", report.c_str());
         showStartupFailure(report);
         return 1;
