@@ -3,6 +3,7 @@ look for them, the menu entry and the metainfo validate, the entry's window clas
 window's, the installed program finds its shaders and font from wherever it is started,
 and the uninstall target takes away what the installation wrote and nothing else."""
 
+import gzip
 import os
 import re
 import shutil
@@ -114,6 +115,11 @@ class Installed(unittest.TestCase):
                 self.assertEqual(a.read(), b.read(), name + " differs from the build's copy")
         for document in DOCUMENTS:
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, document)), document)
+        # The manual page names where this installation put the game and its files.
+        with gzip.open(os.path.join(self.prefix, DOCUMENTS[0]), "rt") as f:
+            manual = f.read()
+        self.assertIn(".I %s/\n" % self.data, manual)
+        self.assertIn(".IR %s ,\n" % self.executable, manual)
 
     def test_desktop_entry_and_metainfo_validate_and_name_the_installed_program(self):
         path = os.path.join(self.prefix, DESKTOP_ENTRY)
