@@ -1,5 +1,5 @@
 # Run by cmake --install after everything else: records what this installation wrote, each
-# file with its SHA-256, in BREVANT_INSTALLS, one record for each prefix and DESTDIR (paths
+# file with its SHA-256, the game's own directories and those it had to create, in BREVANT_INSTALLS, one record for each prefix and DESTDIR (paths
 # are kept without DESTDIR). Uninstall.cmake reads the records. cpack's installs into its
 # staging folder are not recorded.
 if("$ENV{BREVANT_CPACK_STAGING}")
@@ -11,6 +11,7 @@ string(SHA256 key "${destdir}\n${prefix}")
 string(SUBSTRING "${key}" 0 16 key)
 set(record "${BREVANT_INSTALLS}/${key}.txt")
 
+set(created ${BREVANT_NEW_DIRECTORIES})
 set(directories)
 foreach(own IN LISTS BREVANT_OWN_DIRECTORIES)
   if(NOT IS_ABSOLUTE "${own}")
@@ -40,15 +41,21 @@ if(EXISTS "${record}")
       endif()
     elseif(line MATCHES "^directory=(.*)$")
       list(APPEND directories "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^created=(.*)$")
+      list(APPEND created "${CMAKE_MATCH_1}")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES directories)
+  list(REMOVE_DUPLICATES created)
 endif()
 
 set(text "# What installing Brevant from this build folder wrote, for uninstalling it.\n")
 string(APPEND text "prefix=${prefix}\ndestdir=${destdir}\n")
 foreach(directory IN LISTS directories)
   string(APPEND text "directory=${directory}\n")
+endforeach()
+foreach(directory IN LISTS created)
+  string(APPEND text "created=${directory}\n")
 endforeach()
 foreach(entry IN LISTS entries)
   string(APPEND text "file=${entry}\n")

@@ -2,7 +2,7 @@
 # those under $ENV{DESTDIR} when it is set, or the one in PREFIX (under DESTDIR) when given.
 # A file goes only while it still holds what was installed and no Debian package owns it
 # (dpkg's database under DESTDIR, when it is set); any other stays and is named. The game's
-# own directories go once empty; shared ones (bin, share/applications, ...) stay.
+# own directories, and those the installation created, go once empty; others stay.
 file(GLOB records "${BREVANT_INSTALLS}/*.txt")
 if(DEFINED PREFIX)
   get_filename_component(PREFIX "${PREFIX}" ABSOLUTE)
@@ -48,8 +48,8 @@ foreach(record IN LISTS records)
       set(prefix "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^destdir=(.*)$")
       set(destdir "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^directory=(.*)$")
-      list(APPEND directories "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^(directory|created)=(.*)$")
+      list(APPEND directories "${CMAKE_MATCH_2}")
     elseif(line MATCHES "^file=(.*)$")
       list(APPEND entries "${CMAKE_MATCH_1}")
     endif()
@@ -106,12 +106,15 @@ foreach(record IN LISTS records)
     endif()
   endforeach()
 
+  # Deepest first, so that a directory emptied by removing another goes too.
+  list(REMOVE_DUPLICATES directories)
+  list(SORT directories ORDER DESCENDING)
   foreach(directory IN LISTS directories)
     set(directory "${destdir}${directory}")
     if(IS_DIRECTORY "${directory}")
       file(GLOB inside "${directory}/*" "${directory}/.*")
       if(inside)
-        message(STATUS "Kept: ${directory}/ (it still holds files)")
+        message(STATUS "Kept: ${directory}/ (it holds other files)")
       else()
         file(REMOVE_RECURSE "${directory}")
         message(STATUS "Removed: ${directory}/")
@@ -121,7 +124,7 @@ foreach(record IN LISTS records)
 
   # What could not be removed stays recorded for another try; the rest is forgotten.
   if(left)
-    file(STRINGS "${record}" header REGEX "^(#|prefix=|destdir=|directory=)")
+    file(STRINGS "${record}" header REGEX "^(#|prefix=|destdir=|directory=|created=)")
     string(REPLACE ";" "\n" text "${header}")
     foreach(entry IN LISTS left)
       string(APPEND text "\nfile=${entry}")

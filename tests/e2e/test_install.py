@@ -84,6 +84,10 @@ def files_under(root):
     return found
 
 
+def directories_under(root):
+    return {os.path.relpath(directory, root) for directory, _, _ in os.walk(root)}
+
+
 def setUpModule():
     xvfb.own_display()
 
@@ -176,7 +180,8 @@ class Uninstalled(unittest.TestCase):
     def test_each_installation_is_removed_alone_and_only_what_it_wrote(self):
         # Two installations from the one build folder: into a prefix, and staged under
         # DESTDIR as a packager does. Each goes by itself, and of each only the files it
-        # wrote that are still as it wrote them; other programs' files and a changed one stay.
+        # wrote that are still as it wrote them, then the directories it created; other
+        # programs' files and a changed one stay.
         scratch = tempfile.mkdtemp(prefix="brevant-uninstall-")
         self.addCleanup(shutil.rmtree, scratch, True)
         prefix = os.path.join(scratch, "prefix")
@@ -190,6 +195,7 @@ class Uninstalled(unittest.TestCase):
                 os.makedirs(os.path.dirname(os.path.join(root, other)), exist_ok=True)
                 with open(os.path.join(root, other), "w") as f:
                     f.write("another program's file\n")
+        directories_before = directories_under(prefix)
         install(prefix)
         install(staged_prefix, {"DESTDIR": stage})
         installed = files_under(prefix) - set(OTHERS)
@@ -205,7 +211,7 @@ class Uninstalled(unittest.TestCase):
         self.assertIn("Kept: %s (changed since it was installed)" % os.path.join(prefix, changed), out)
         for path in installed - {changed}:
             self.assertIn("Removed: " + os.path.join(prefix, path), out)
-        self.assertIn("Kept: %s/ (it still holds files)" % os.path.join(prefix, "share", "brevant"), out)
+        self.assertIn("Kept: %s/ (it holds other files)" % os.path.join(prefix, "share", "brevant"), out)
         self.assertFalse(os.path.exists(os.path.join(prefix, "share", "doc", "brevant")))
 
         # The uninstall target, with the DESTDIR of the staged installation.
@@ -214,11 +220,8 @@ class Uninstalled(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertIn("Removed %d files, kept 0" % len(installed), run.stdout)
         self.assertEqual(files_under(staged_root), set(OTHERS))
-        for own in (os.path.join("share", "brevant"), os.path.join("share", "doc", "brevant")):
-            self.assertFalse(os.path.exists(os.path.join(staged_root, own)), own + " is left")
-        for shared in ("share/applications", "share/metainfo", "share/icons/hicolor/256x256/apps",
-                       "share/man/man6", "share/doc"):
-            self.assertTrue(os.path.isdir(os.path.join(staged_root, shared)), shared + " was removed")
+        # The directories the installation created are gone, those that were there stay.
+        self.assertEqual(directories_under(staged_root), directories_before)
 
         # Both are forgotten once removed, and a prefix with no installation is said to have none.
         self.assertIn("Nothing to uninstall", uninstall(prefix))
