@@ -5,8 +5,11 @@ set(BREVANT_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
 # The project has no address of its own: the package names whoever builds it, taken as
 # Debian's tools take it from DEBFULLNAME and DEBEMAIL unless given.
+# DEBEMAIL may hold the name as well, "Name <address>".
 set(BREVANT_MAINTAINER_DEFAULT "")
-if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+if("$ENV{DEBEMAIL}" MATCHES "<.*@.*>")
+  set(BREVANT_MAINTAINER_DEFAULT "$ENV{DEBEMAIL}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
   set(BREVANT_MAINTAINER_DEFAULT "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 endif()
 set(BREVANT_MAINTAINER "${BREVANT_MAINTAINER_DEFAULT}" CACHE STRING
