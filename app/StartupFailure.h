@@ -9,6 +9,8 @@
 // Wherever standard error leads somewhere, nothing more is done.
 void showStartupFailure(const std::string& report);
 
-// Whether a window system that would not start (the library's reason given) failed only
-// because this window library speaks X11 while the session offers Wayland alone.
-bool onlyWaylandIsRunning(const std::string& libraryReason);
+// What to do about a window system that would not start, when the library's reason and
+// the session say more than "start a display" (which the caller says otherwise): for
+// example that this build of the window library speaks X11 and only Wayland is running.
+// Null when there is nothing more particular to say.
+const char* windowSystemCure(const std::string& libraryReason);

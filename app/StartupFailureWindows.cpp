@@ -28,4 +28,4 @@ void showStartupFailure(const std::string& report) {
     MessageBoxW(nullptr, fromUtf8(report).c_str(), boxTitle, MB_OK | MB_ICONERROR);
 }
 
-bool onlyWaylandIsRunning(const std::string&) { return false; }
+const char* windowSystemCure(const std::string&) { return nullptr; }

@@ -19,9 +19,6 @@ constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
 constexpr const char* windowTitle = "Brevant";
 constexpr const char* displayCure = "is a display running? Set DISPLAY, or run under xvfb-run.";
-constexpr const char* waylandCure =
-    "only a Wayland display is running, and this GLFW is its X11 build: install the Wayland build "
-    "(libglfw3-wayland), or start XWayland and set DISPLAY.";
 
 // Set once the window library has written a description without a line break, so that
 // our own closing line starts on a fresh line; the last description is kept for a report
@@ -50,8 +47,9 @@ int main() {
         const char* description = nullptr;
         glfwGetError(&description);
         const std::string reason = description != nullptr ? description : "no reason given";
-        const std::string report = "Brevant: cannot start the window system (" + reason + "); " +
-                                   (onlyWaylandIsRunning(reason) ? waylandCure : displayCure);
+        const char* cure = windowSystemCure(reason);
+        const std::string report =
+            "Brevant: cannot start the window system (" + reason + "); " + (cure != nullptr ? cure : displayCure);
         std::fprintf(stderr, "%s\n", report.c_str());
         showStartupFailure(report);
         return 1;
