@@ -1,7 +1,8 @@
-# Run by cmake --install after everything else: records what this installation wrote, each
-# file with its SHA-256, the game's own directories and those it had to create, in BREVANT_INSTALLS, one record for each prefix and DESTDIR (paths
-# are kept without DESTDIR). Uninstall.cmake reads the records. cpack's installs into its
-# staging folder are not recorded.
+# Run by cmake --install after everything else: records what this installation wrote (each
+# file with its SHA-256, the game's own directories and those it had to create) in
+# BREVANT_INSTALLS, one record for each prefix and DESTDIR, paths kept without DESTDIR.
+# Uninstall.cmake reads the records. cpack's installs into its staging folder are not
+# recorded.
 if("$ENV{BREVANT_CPACK_STAGING}")
   return()
 endif()
@@ -33,7 +34,8 @@ if(EXISTS "${record}")
     if(line MATCHES "^file=([0-9a-f]+) (.*)$")
       set(sum "${CMAKE_MATCH_1}")
       set(path "${CMAKE_MATCH_2}")
-      if(NOT path IN_LIST written AND EXISTS "${destdir}${path}")
+      list(FIND written "${path}" again)
+      if(again EQUAL -1 AND EXISTS "${destdir}${path}")
         file(SHA256 "${destdir}${path}" now)
         if(now STREQUAL sum)
           list(APPEND entries "${sum} ${path}")

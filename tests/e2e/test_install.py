@@ -197,6 +197,7 @@ class Uninstalled(unittest.TestCase):
                     f.write("another program's file\n")
         directories_before = directories_under(prefix)
         install(prefix)
+        install(prefix)  # once more into the same place: still one installation
         install(staged_prefix, {"DESTDIR": stage})
         installed = files_under(prefix) - set(OTHERS)
         self.assertIn(os.path.join("bin", "brevant"), installed)

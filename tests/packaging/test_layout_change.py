@@ -1,6 +1,7 @@
-"""One build folder configured for another layout after the game was built: installing
-stops, before it writes anything, and says to build again; once built again, the installed
-game finds its files. cpack makes no Debian package without a maintainer's address."""
+"""One build folder configured for another layout after the game was built and installed:
+installing again stops, before it writes anything, and says to build again; once built
+again, the installed game finds its files, and uninstalling removes what both layouts'
+installations wrote. cpack makes no Debian package without a maintainer's address."""
 
 import os
 import shutil
@@ -38,6 +39,9 @@ class LayoutChange(unittest.TestCase):
         build_dir = os.path.join(self.scratch, "build")
         prefix = os.path.join(self.scratch, "prefix")
         builds.build(builds.SOURCE_DIR, build_dir, DEFAULT_LAYOUT)
+        run = self.install(build_dir, prefix)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        first = files_under(prefix)
         subprocess.run([builds.CMAKE, "-S", builds.SOURCE_DIR, "-B", build_dir, *GAMES_LAYOUT], check=True,
                        capture_output=True, timeout=builds.BUILD_TIMEOUT)
 
@@ -47,7 +51,7 @@ class LayoutChange(unittest.TestCase):
         self.assertIn("was built to find its files in ../share/brevant from", said)
         self.assertIn("configured to install them in ../share/games/brevant.", said)
         self.assertIn("Build it again before installing: cmake --build " + build_dir, said)
-        self.assertEqual(files_under(prefix), [], "the refused install wrote files")
+        self.assertEqual(files_under(prefix), first, "the refused install wrote files")
 
         builds.build(builds.SOURCE_DIR, build_dir, GAMES_LAYOUT)
         run = self.install(build_dir, prefix)
@@ -58,6 +62,12 @@ class LayoutChange(unittest.TestCase):
             status, out, err = game.stop()
             self.assertEqual((status, err), (0, ""))
             self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertIn(os.path.join(prefix, "share", "games", "brevant", "font.png"), files_under(prefix))
+        run = subprocess.run([builds.CMAKE, "-D", "PREFIX=" + prefix, "-P", os.path.join(build_dir, "uninstall.cmake")],
+                             capture_output=True, text=True, timeout=builds.BUILD_TIMEOUT)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        # The prefix itself was made by the first installation, so it goes too.
+        self.assertFalse(os.path.exists(prefix), run.stdout)
 
         # The same folder, with no maintainer given, makes no package and says what it needs.
         env = {name: value for name, value in os.environ.items() if name not in ("DEBFULLNAME", "DEBEMAIL")}
