@@ -19,6 +19,7 @@ namespace {
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
 constexpr const char* windowTitle = "Brevant";
+constexpr const char* displayCure = "is a display running? Set DISPLAY, or run under xvfb-run.";
 
 // Set once the window library has written a description without a line break, so that
 // our own closing line starts on a fresh line; the last description is kept for a report
@@ -47,9 +48,10 @@ int main() {
         // The callback is not registered yet, so the library's own reason is asked for here.
         const char* description = nullptr;
         glfwGetError(&description);
-        const std::string report = std::string("Brevant: cannot start the window system (") +
-                                   (description != nullptr ? description : "no reason given") +
-                                   "); is a display running? Set DISPLAY, or run under xvfb-run.";
+        const std::string reason = description != nullptr ? description : "no reason given";
+        const char* cure = windowSystemCure(reason);
+        const std::string report =
+            "Brevant: cannot start the window system (" + reason + "); " + (cure != nullptr ? cure : displayCure);
         std::fprintf(stderr, "%s\n", report.c_str());
         showStartupFailure(report);
         return 1;

@@ -1,20 +1,25 @@
 # What a distribution needs beyond the game's own files: the manual page, the copyright
 # and changelog files, an uninstall target and the Debian package (cpack -G DEB).
-set(BREVANT_MAINTAINER "Brevant developers <developers@brevant.org>")
 find_program(BREVANT_GZIP gzip REQUIRED)
 set(BREVANT_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
-# The manual page names the installed data directory as the game looks for it.
-set(BREVANT_DATA_DIR_SHOWN ${BREVANT_DATA_DIR})
-if(NOT IS_ABSOLUTE "${BREVANT_DATA_DIR_SHOWN}")
-  set(BREVANT_DATA_DIR_SHOWN "PREFIX/${BREVANT_DATA_DIR_SHOWN}")
+# The project has no address of its own: the package names whoever builds it, taken as
+# Debian's tools take it from DEBFULLNAME and DEBEMAIL unless given.
+# DEBEMAIL may hold the name as well, "Name <address>".
+set(BREVANT_MAINTAINER_DEFAULT "")
+if("$ENV{DEBEMAIL}" MATCHES "<.*@.*>")
+  set(BREVANT_MAINTAINER_DEFAULT "$ENV{DEBEMAIL}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(BREVANT_MAINTAINER_DEFAULT "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 endif()
-set(BREVANT_BIN_DIR_SHOWN ${CMAKE_INSTALL_BINDIR})
-if(NOT IS_ABSOLUTE "${BREVANT_BIN_DIR_SHOWN}")
-  set(BREVANT_BIN_DIR_SHOWN "PREFIX/${BREVANT_BIN_DIR_SHOWN}")
+set(BREVANT_MAINTAINER "${BREVANT_MAINTAINER_DEFAULT}" CACHE STRING
+  "The Debian package's maintainer, Name <address>")
+# The changelog entry is signed by the package's maintainer, as Debian's are.
+set(BREVANT_CHANGELOG_SIGNATURE "the Brevant developers")
+if(BREVANT_MAINTAINER)
+  set(BREVANT_CHANGELOG_SIGNATURE "${BREVANT_MAINTAINER}")
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/brevant.6.in ${BREVANT_PACKAGING_OUT}/brevant.6 @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${BREVANT_PACKAGING_OUT}/changelog COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${BREVANT_PACKAGING_OUT}/changelog @ONLY)
 
 # The copyright file in Debian's machine-readable form, holding both licences' texts.
 function(brevant_licence_field file variable)
@@ -34,31 +39,45 @@ brevant_licence_field(${PROJECT_SOURCE_DIR}/LICENSE BREVANT_MIT_TEXT)
 brevant_licence_field(${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt BREVANT_FONT_TEXT)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${BREVANT_PACKAGING_OUT}/copyright @ONLY)
 
-# Compressed as Debian wants them: the best compression, no name or time stamp inside.
-set(BREVANT_COMPRESSED)
-foreach(name IN ITEMS brevant.6 changelog)
-  add_custom_command(OUTPUT ${BREVANT_PACKAGING_OUT}/${name}.gz
-    COMMAND ${BREVANT_GZIP} -9 -n -k -f ${BREVANT_PACKAGING_OUT}/${name}
-    DEPENDS ${BREVANT_PACKAGING_OUT}/${name} VERBATIM)
-  list(APPEND BREVANT_COMPRESSED ${BREVANT_PACKAGING_OUT}/${name}.gz)
-endforeach()
-add_custom_target(brevant_docs ALL DEPENDS ${BREVANT_COMPRESSED})
+# Compressed as Debian wants it: the best compression, no name or time stamp inside. The
+# manual page is compressed the same way when it is installed.
+add_custom_command(OUTPUT ${BREVANT_PACKAGING_OUT}/changelog.gz
+  COMMAND ${BREVANT_GZIP} -9 -n -k -f ${BREVANT_PACKAGING_OUT}/changelog
+  DEPENDS ${BREVANT_PACKAGING_OUT}/changelog VERBATIM)
+add_custom_target(brevant_docs ALL DEPENDS ${BREVANT_PACKAGING_OUT}/changelog.gz)
 
-install(FILES ${BREVANT_PACKAGING_OUT}/brevant.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${BREVANT_PACKAGING_OUT}/copyright ${BREVANT_PACKAGING_OUT}/changelog.gz DESTINATION ${BREVANT_DOC_DIR})
+# The manual page names the paths of the installation it belongs to, so it is written when
+# the game is installed, with the prefix given then.
+install(CODE "set(BREVANT_MAN_SOURCE \"${CMAKE_CURRENT_LIST_DIR}/brevant.6.in\")
+  set(BREVANT_MAN_WORK \"${BREVANT_PACKAGING_OUT}\")
+  set(BREVANT_GZIP \"${BREVANT_GZIP}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(BREVANT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(BREVANT_DATA_DIR \"${BREVANT_DATA_DIR}\")
+  set(BREVANT_DATA_FROM_BIN \"${BREVANT_DATA_FROM_BIN}\")
+  set(BREVANT_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/ManPage.cmake\")")
 
-# Removes every file of the last installation from this build tree (install_manifest.txt),
-# then the game's own directories once they are empty; shared ones stay.
-add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
-    "-DOWN_DIRECTORIES=${BREVANT_DATA_DIR};${BREVANT_DOC_DIR}" -P ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake
-  VERBATIM)
+# Each installation from this build folder is recorded, last of all, with every file's
+# checksum (one record for each prefix and DESTDIR, under installs/), so that uninstalling
+# removes only what an installation wrote and what is still as it wrote it.
+set(BREVANT_INSTALLS ${PROJECT_BINARY_DIR}/installs)
+file(MAKE_DIRECTORY ${BREVANT_INSTALLS})
+install(CODE "set(BREVANT_INSTALLS \"${BREVANT_INSTALLS}\")
+  set(BREVANT_OWN_DIRECTORIES \"${BREVANT_DATA_DIR};${BREVANT_DOC_DIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/RecordInstall.cmake\")")
+# cmake -P uninstall.cmake removes every recorded installation, or with -D PREFIX=... the one
+# in that prefix (under DESTDIR, when it is set).
+set(BREVANT_UNINSTALL_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/uninstall.cmake VERBATIM)
 
 # The Debian package. Its Depends come from the shared libraries the game links, worked
 # out when cpack runs (CPackProjectConfig.cmake), with the Wayland build of GLFW allowed.
 set(CPACK_PACKAGE_NAME brevant)
 set(CPACK_PACKAGE_VENDOR "the Brevant developers")
-set(CPACK_PACKAGE_CONTACT ${BREVANT_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVANT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small 3D snake game")
 # Debian shows the description as it is written, so its lines are kept under 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION "A single-player snake game on a walled 30 by 20 board drawn as a lit

@@ -39,9 +39,13 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 as_root=()
-if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+how="as root"
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); how="with sudo"; fi
+echo "Installing these Debian packages ($how), and what they depend on: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
+download=$(apt-get install -qq --print-uris --no-install-recommends "${missing[@]}" |
+  awk '{ bytes += $3; count++ } END { if (count) printf "%d packages, %.0f MB,", count, bytes / 1e6; else printf "nothing" }')
+echo "Downloading $download from the Debian archive"
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

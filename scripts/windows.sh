@@ -48,7 +48,7 @@ cross_build() {
 }
 
 build_libraries() {
-  echo "Building GLFW and GLEW for Windows from Debian's sources"
+  echo "Fetching Debian's source packages glfw3 and glew into $out/src, and building them for Windows"
   fetch_sources
   rm -rf "$deps" "$out"/build-glfw "$out"/build-glew
   local glfw glew

@@ -3,7 +3,9 @@ look for them, the menu entry and the metainfo validate, the entry's window clas
 window's, the installed program finds its shaders and font from wherever it is started,
 and the uninstall target takes away what the installation wrote and nothing else."""
 
+import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -18,6 +20,7 @@ SOURCE_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 FONT_LICENCE = "font-LICENSE.txt"
 ICON_SIZES = (48, 256)
 METAINFO = os.path.join("share", "metainfo", "org.brevant.brevant.metainfo.xml")
+DESKTOP_ENTRY = os.path.join("share", "applications", "org.brevant.brevant.desktop")
 # Installed beside the game's own files: the manual page and the copyright and changelog.
 DOCUMENTS = [os.path.join("share", "man", "man6", "brevant.6.gz"),
              os.path.join("share", "doc", "brevant", "copyright"),
@@ -63,11 +66,26 @@ def install(prefix, env=None):
         raise RuntimeError("cmake --install failed:\n" + run.stdout + run.stderr)
 
 
+def uninstall(prefix=None, env=None):
+    """Runs the uninstall script, for one prefix or (with None) every recorded installation;
+    returns its output."""
+    command = [CMAKE] + (["-D", "PREFIX=" + prefix] if prefix else []) + [
+        "-P", os.path.join(harness.BUILD_DIR, "uninstall.cmake")]
+    run = subprocess.run(command, capture_output=True, text=True, timeout=120, env=dict(os.environ, **(env or {})))
+    if run.returncode != 0:
+        raise RuntimeError("uninstall failed:\n" + run.stdout + run.stderr)
+    return run.stdout + run.stderr
+
+
 def files_under(root):
     found = set()
     for directory, _, names in os.walk(root):
         found.update(os.path.relpath(os.path.join(directory, name), root) for name in names)
     return found
+
+
+def directories_under(root):
+    return {os.path.relpath(directory, root) for directory, _, _ in os.walk(root)}
 
 
 def setUpModule():
@@ -88,6 +106,7 @@ class Installed(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
+        uninstall(cls.prefix)
         shutil.rmtree(cls.prefix, ignore_errors=True)
 
     def test_resources_are_the_build_trees_with_the_font_licence(self):
@@ -100,16 +119,22 @@ class Installed(unittest.TestCase):
                 self.assertEqual(a.read(), b.read(), name + " differs from the build's copy")
         for document in DOCUMENTS:
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, document)), document)
+        # The manual page names where this installation put the game and its files.
+        with gzip.open(os.path.join(self.prefix, DOCUMENTS[0]), "rt") as f:
+            manual = f.read()
+        self.assertIn(".I %s/\n" % self.data, manual)
+        self.assertIn(".IR %s ,\n" % self.executable, manual)
 
     def test_desktop_entry_and_metainfo_validate_and_name_the_installed_program(self):
-        path = os.path.join(self.prefix, "share", "applications", "brevant.desktop")
+        path = os.path.join(self.prefix, DESKTOP_ENTRY)
         check = subprocess.run(["desktop-file-validate", path], capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
         self.assertEqual(check.stdout + check.stderr, "")
-        check = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic",
-                                os.path.join(self.prefix, METAINFO)], capture_output=True, text=True)
+        # With the network, as a distribution checks it: the metainfo names no address to fetch.
+        check = subprocess.run(["appstreamcli", "validate", "--pedantic", os.path.join(self.prefix, METAINFO)],
+                               capture_output=True, text=True, timeout=120)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-        self.assertNotIn("P:", check.stdout)
+        self.assertFalse(re.search(r"^[EWIP]: ", check.stdout, re.M), check.stdout)
 
         entry = read_desktop_entry(path)
         self.assertEqual(entry.get("Type"), "Application")
@@ -133,7 +158,7 @@ class Installed(unittest.TestCase):
         self.addCleanup(shutil.rmtree, elsewhere, True)
         link = os.path.join(elsewhere, "brevant")
         os.symlink(self.executable, link)
-        entry = read_desktop_entry(os.path.join(self.prefix, "share", "applications", "brevant.desktop"))
+        entry = read_desktop_entry(os.path.join(self.prefix, DESKTOP_ENTRY))
         for label, executable in (("by path", self.executable), ("through a link", link)):
             with self.subTest(label), harness.Game(executable=executable, cwd=elsewhere) as game:
                 self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 2),
@@ -152,31 +177,56 @@ class Installed(unittest.TestCase):
 
 
 class Uninstalled(unittest.TestCase):
-    def test_uninstall_removes_what_the_installation_wrote_and_nothing_else(self):
-        # Into a prefix, and staged under DESTDIR as a packager does, removed with the same.
-        for label, staged in (("into a prefix", False), ("under DESTDIR", True)):
-            with self.subTest(label):
-                scratch = tempfile.mkdtemp(prefix="brevant-uninstall-")
-                self.addCleanup(shutil.rmtree, scratch, True)
-                prefix = os.path.join(scratch, "prefix")
-                env = {"DESTDIR": os.path.join(scratch, "stage")} if staged else {}
-                root = env["DESTDIR"] + prefix if staged else prefix
-                for other in OTHERS:
-                    os.makedirs(os.path.dirname(os.path.join(root, other)), exist_ok=True)
-                    with open(os.path.join(root, other), "w") as f:
-                        f.write("another program's file\n")
-                install(prefix, env)
-                self.assertTrue(os.path.isfile(os.path.join(root, "bin", "brevant")))
+    def test_each_installation_is_removed_alone_and_only_what_it_wrote(self):
+        # Two installations from the one build folder: into a prefix, and staged under
+        # DESTDIR as a packager does. Each goes by itself, and of each only the files it
+        # wrote that are still as it wrote them, then the directories it created; other
+        # programs' files and a changed one stay.
+        scratch = tempfile.mkdtemp(prefix="brevant-uninstall-")
+        self.addCleanup(shutil.rmtree, scratch, True)
+        prefix = os.path.join(scratch, "prefix")
+        stage = os.path.join(scratch, "stage")
+        staged_prefix = os.path.join(scratch, "staged")
+        staged_root = stage + staged_prefix
+        self.addCleanup(uninstall, prefix)
+        self.addCleanup(uninstall, None, {"DESTDIR": stage})
+        for root in (prefix, staged_root):
+            for other in OTHERS:
+                os.makedirs(os.path.dirname(os.path.join(root, other)), exist_ok=True)
+                with open(os.path.join(root, other), "w") as f:
+                    f.write("another program's file\n")
+        directories_before = directories_under(prefix)
+        install(prefix)
+        install(prefix)  # once more into the same place: still one installation
+        install(staged_prefix, {"DESTDIR": stage})
+        installed = files_under(prefix) - set(OTHERS)
+        self.assertIn(os.path.join("bin", "brevant"), installed)
+        self.assertEqual(files_under(staged_root) - set(OTHERS), installed)
+        changed = os.path.join("share", "brevant", "2d.vert")
+        with open(os.path.join(prefix, changed), "a") as f:
+            f.write("// changed by the player\n")
 
-                run = subprocess.run([CMAKE, "--build", harness.BUILD_DIR, "--target", "uninstall"],
-                                     capture_output=True, text=True, timeout=120, env=dict(os.environ, **env))
-                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-                self.assertEqual(files_under(root), set(OTHERS))
-                for own in (os.path.join("share", "brevant"), os.path.join("share", "doc", "brevant")):
-                    self.assertFalse(os.path.exists(os.path.join(root, own)), own + " is left")
-                for shared in ("share/applications", "share/metainfo", "share/icons/hicolor/256x256/apps",
-                               "share/man/man6", "share/doc"):
-                    self.assertTrue(os.path.isdir(os.path.join(root, shared)), shared + " was removed")
+        out = uninstall(prefix)
+        self.assertEqual(files_under(prefix), set(OTHERS) | {changed})
+        self.assertEqual(files_under(staged_root) - set(OTHERS), installed, "the other installation was touched")
+        self.assertIn("Kept: %s (changed since it was installed)" % os.path.join(prefix, changed), out)
+        for path in installed - {changed}:
+            self.assertIn("Removed: " + os.path.join(prefix, path), out)
+        self.assertIn("Kept: %s/ (it holds other files)" % os.path.join(prefix, "share", "brevant"), out)
+        self.assertFalse(os.path.exists(os.path.join(prefix, "share", "doc", "brevant")))
+
+        # The uninstall target, with the DESTDIR of the staged installation.
+        run = subprocess.run([CMAKE, "--build", harness.BUILD_DIR, "--target", "uninstall"], capture_output=True,
+                             text=True, timeout=120, env=dict(os.environ, DESTDIR=stage))
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertIn("Removed %d files, kept 0" % len(installed), run.stdout)
+        self.assertEqual(files_under(staged_root), set(OTHERS))
+        # The directories the installation created are gone, those that were there stay.
+        self.assertEqual(directories_under(staged_root), directories_before)
+
+        # Both are forgotten once removed, and a prefix with no installation is said to have none.
+        self.assertIn("Nothing to uninstall", uninstall(prefix))
+        self.assertIn("Nothing to uninstall", uninstall(None, {"DESTDIR": stage}))
 
 if __name__ == "__main__":
     unittest.main()

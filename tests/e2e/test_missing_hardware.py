@@ -66,7 +66,18 @@ class MissingHardware(unittest.TestCase):
             self.assertTrue(line.startswith(FOREIGN_PREFIXES), "unexpected line: " + line)
 
     def test_no_display_set(self):
-        self.check_refusal(*run_game({}, None), NO_DISPLAY)
+        # The cure named depends on what the session offers: with a Wayland display alone,
+        # the Wayland build of the window library; otherwise an X server.
+        cases = [({}, "Set DISPLAY, or run under xvfb-run.", "Wayland"),
+                 ({"WAYLAND_DISPLAY": "wayland-brevant-test"}, "install the Wayland build (libglfw3-wayland)",
+                  "xvfb-run")]
+        for env, cure, not_named in cases:
+            with self.subTest(env=env):
+                run, cores = run_game(env, None)
+                self.check_refusal(run, cores, NO_DISPLAY)
+                last = run.stderr.decode("utf-8", "replace").splitlines()[-1]
+                self.assertIn(cure, last)
+                self.assertNotIn(not_named, last)
 
     def test_display_that_has_gone(self):
         with xvfb.Xvfb() as server:

@@ -1,9 +1,11 @@
 """The real game on Wayland with no X server: under a private headless weston and Debian's
 Wayland build of GLFW it starts, reports its frame rate, draws the board where the fixed
 camera puts it, and ends with its compositor leaving no process behind. A GL test program
-runs there too, on the tests' own shared context."""
+runs there too, on the tests' own shared context. Without a compositor, the game says
+that this build of GLFW needs one."""
 
 import os
+import subprocess
 import time
 import unittest
 
@@ -112,6 +114,19 @@ class Wayland(unittest.TestCase):
             status, out, err = run.stop(timeout=EXIT_TIMEOUT)
         self.assertEqual(status, 0, out + err)
         self.assertIn("[  PASSED  ]", out)
+
+    def test_without_a_compositor_the_game_says_what_it_needs(self):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.update(self.env)
+        env["WAYLAND_DISPLAY"] = "brevant-no-such-compositor"
+        run = subprocess.run([harness.EXECUTABLE], env=env, capture_output=True, text=True, timeout=EXIT_TIMEOUT,
+                             stdin=subprocess.DEVNULL)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        last = run.stderr.splitlines()[-1]
+        self.assertIn("(Wayland: ", last)
+        self.assertIn("needs a running Wayland compositor", last)
+        self.assertNotIn("xvfb-run", last)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,12 @@
 source trees and build trees in different places give the same game, byte for byte, and
 with SOURCE_DATE_EPOCH the same Debian package; the package holds the game's files where
 Debian wants them, with its metadata and dependencies, passes lintian with no error or
-warning; and the game, unpacked from it or installed into a prefix, plays."""
+warning; its manual page names the package's own paths; installed with dpkg beside the game
+installed from the same build folder, uninstalling that leaves dpkg's files alone; and the
+game, unpacked from it or installed into a prefix, plays."""
 
 import concurrent.futures
+import gzip
 import os
 import re
 import shutil
@@ -17,7 +20,9 @@ import harness
 import xvfb
 
 CPACK = os.environ.get("BREVANT_CPACK", "cpack")
-LAYOUT = ["-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_DATADIR=share/games"]
+MAINTAINER = "Release Test <release-test@example.org>"
+LAYOUT = ["-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_DATADIR=share/games",
+          "-DBREVANT_MAINTAINER=" + MAINTAINER]
 # 2026-12-18 12:00 UTC, the date of the package's changelog entry.
 SOURCE_DATE_EPOCH = "1797595200"
 PACKAGE = "brevant_1.0_{}.deb"
@@ -26,7 +31,7 @@ SHIPPED = ["usr/games/brevant",
            *(DATA + name for name in ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert",
                                       "2dBlur.frag", "textRender.vert", "textRender.frag", "font.png",
                                       "font.csv", "font-LICENSE.txt"]),
-           "usr/share/applications/brevant.desktop",
+           "usr/share/applications/org.brevant.brevant.desktop",
            "usr/share/metainfo/org.brevant.brevant.metainfo.xml",
            "usr/share/icons/hicolor/48x48/apps/brevant.png",
            "usr/share/icons/hicolor/256x256/apps/brevant.png",
@@ -54,6 +59,10 @@ def release(scratch, source_name, build_name, jobs):
                          env=dict(os.environ, SOURCE_DATE_EPOCH=SOURCE_DATE_EPOCH), timeout=builds.BUILD_TIMEOUT)
     if run.returncode != 0:
         raise RuntimeError("cpack -G DEB failed:\n" + run.stdout + run.stderr)
+    # cpack installs into a staging folder of its own: that is no installation to remove later.
+    records = os.listdir(os.path.join(build_dir, "installs"))
+    if records:
+        raise RuntimeError("cpack's staging install was recorded for uninstalling: %s" % records)
     return build_dir
 
 
@@ -103,7 +112,8 @@ class Release(unittest.TestCase):
         self.assertEqual(field("Version"), "1.0")
         self.assertEqual(field("Section"), "games")
         self.assertEqual(field("Architecture"), self.architecture)
-        self.assertRegex(field("Maintainer"), r"^[^<]+ <[^@>]+@[^>]+>$")
+        self.assertEqual(field("Maintainer"), MAINTAINER)
+        self.assertEqual(field("Homepage"), "", "the project has no home page")
         summary, *body = field("Description").split("\n")
         self.assertTrue(summary and body, "no summary or no long description")
         self.assertTrue(all(line.startswith(" ") and len(line) <= 80 for line in body), body)
@@ -124,6 +134,16 @@ class Release(unittest.TestCase):
         self.assertEqual(sorted(files), sorted(SHIPPED))
         for path, mode in files.items():
             self.assertEqual(mode, "-rwxr-xr-x" if path == "usr/games/brevant" else "-rw-r--r--", path)
+        # The manual page names the package's own paths, and the changelog its maintainer.
+        unpacked = tempfile.mkdtemp(prefix="contents-", dir=self.scratch)
+        subprocess.run(["dpkg-deb", "--extract", self.package, unpacked], check=True)
+        with gzip.open(os.path.join(unpacked, "usr/share/man/man6/brevant.6.gz"), "rt") as f:
+            manual = f.read()
+        self.assertIn(".I /usr/share/games/brevant/\n", manual)
+        self.assertIn(".IR /usr/games/brevant ,\n", manual)
+        self.assertNotIn("PREFIX", manual)
+        with gzip.open(os.path.join(unpacked, "usr/share/doc/brevant/changelog.gz"), "rt") as f:
+            self.assertIn(" -- %s  " % MAINTAINER, f.read())
 
     def test_lintian_finds_no_error_or_warning(self):
         run = subprocess.run(["lintian", "--pedantic", self.package], capture_output=True, text=True,
@@ -131,6 +151,42 @@ class Release(unittest.TestCase):
         reported = [line for line in run.stdout.splitlines() if re.match(r"[EW]: ", line)]
         self.assertEqual(reported, [], run.stdout + run.stderr)
         self.assertIn(run.returncode, (0, 1, 2), run.stderr)
+
+    def test_uninstalling_leaves_the_files_dpkg_owns(self):
+        # A throwaway root with a dpkg database of its own: the game installed there from the
+        # build folder into /usr and /usr/local, then the package installed over the first
+        # (dpkg takes its files over), and one file of the second changed by hand.
+        if os.geteuid() != 0:
+            self.skipTest("dpkg gives the unpacked files their owners only when run as root")
+        root = tempfile.mkdtemp(prefix="dpkg-root-", dir=self.scratch)
+        for directory in ("var/lib/dpkg/info", "var/lib/dpkg/updates", "var/log"):
+            os.makedirs(os.path.join(root, directory))
+        open(os.path.join(root, "var/lib/dpkg/status"), "w").close()
+        staged = dict(os.environ, DESTDIR=root)
+        for prefix in ("/usr", "/usr/local"):
+            subprocess.run([builds.CMAKE, "--install", self.builds[0], "--prefix", prefix], env=staged,
+                           check=True, capture_output=True, timeout=builds.BUILD_TIMEOUT)
+        dpkg = ["dpkg", "--root=" + root, "--log=" + os.path.join(root, "var/log/dpkg.log")]
+        subprocess.run(dpkg + ["--force-depends", "--force-not-root", "--install", self.package], check=True,
+                       capture_output=True, timeout=builds.BUILD_TIMEOUT)
+        changed = os.path.join(root, "usr/local/share/games/brevant/font.csv")
+        with open(changed, "a") as f:
+            f.write("changed\n")
+
+        run = subprocess.run([builds.CMAKE, "--build", self.builds[0], "--target", "uninstall"], env=staged,
+                             capture_output=True, text=True, timeout=builds.BUILD_TIMEOUT)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        owned = [path.removeprefix("usr/") for path in SHIPPED]
+        for path in owned:
+            self.assertIn("Kept: %s/usr/%s (it belongs to the Debian package brevant)" % (root, path), run.stdout)
+        self.assertIn("Kept: %s (changed since it was installed)" % changed, run.stdout)
+        self.assertIn("Removed %d files, kept %d" % (len(SHIPPED) - 1, len(SHIPPED) + 1), run.stdout)
+        verify = subprocess.run(dpkg + ["--verify", "brevant"], capture_output=True, text=True)
+        self.assertEqual((verify.returncode, verify.stdout), (0, ""), verify.stderr)
+        left = set()
+        for directory, _, names in os.walk(os.path.join(root, "usr", "local")):
+            left.update(os.path.join(directory, name) for name in names)
+        self.assertEqual(left, {changed})
 
     def test_the_game_installed_in_the_games_layout_plays(self):
         # Unpacked from the package, and installed by CMake into a prefix of its own.
