@@ -33,9 +33,11 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
     auto* loop = static_cast<FrameLoop*>(glfwGetWindowUserPointer(window));
     if (loop == nullptr) return;
     for (int k = 0; k < KeyLatches::Count; ++k) {
-        if (latchedKeys[k] == key) loop->latches.recordPress(static_cast<KeyLatches::Key>(k));
+        if (latchedKeys[k] == key) loop->press(static_cast<KeyLatches::Key>(k));
     }
 }
+
+void FrameLoop::press(KeyLatches::Key key) { latches.recordPress(key); }
 
 void FrameLoop::handleKeys() {
     if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);

@@ -20,6 +20,9 @@ public:
     FrameLoop& operator=(const FrameLoop&) = delete;
 
     void runFrame();
+    // A press from another input than the keyboard (a touch gesture), taken as the key
+    // callback takes one: it acts in the next frame under the same latch rule.
+    void press(KeyLatches::Key key);
 
 private:
     void handleKeys();
