@@ -1,6 +1,7 @@
 // The frame loop's keys through the window library's key callback: each press delivered by
 // a poll acts in the next frame, even one that no reading of the key state sees; a held
-// key's repeats do not act; the callback goes with the loop.
+// key's repeats do not act; the callback goes with the loop. A press from another input
+// (touch) acts the same way.
 #include "app/FrameLoop.h"
 
 #include <GL/glew.h>
@@ -57,6 +58,17 @@ TEST(FrameLoop, PressesFromTheKeyCallbackActOnceEach) {
 
     loop.reset();
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), nullptr) << "the callback outlives the loop";
+}
+
+TEST(FrameLoop, APressFromAnotherInputActsOnceInTheNextFrame) {
+    Game game;
+    game.board->stepTimer = noStep;
+    FrameLoop loop(testgl::window(), game, glfwGetTime());
+    loop.press(KeyLatches::Right);
+    loop.runFrame();
+    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Right, 0, 0}));
+    loop.runFrame();
+    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Right, 0, 0})) << "the press acted twice";
 }
 
 }  // namespace
