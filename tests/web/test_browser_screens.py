@@ -2,8 +2,8 @@
 tablets and windows large and small never scroll and show the canvas as large as fits at
 4:3, refitted when turned; on a HiDPI screen the drawing buffer has the screen's pixels and
 the text is sharp on them; touch starts, steers and restarts the game; the icon, Tab and
-the screen-reader line; offline play after one visit and a new build taking over; the zip
-for a game host playing from a fresh folder."""
+the screen-reader line; installable, offline play after one visit and a new build taking
+over; the zip for a game host playing from a fresh folder."""
 
 import json
 import os
@@ -72,8 +72,8 @@ TEAL_PIXELS = 200
 
 
 def ramp_mean(rows):
-    """Walks each line of levels and averages the levels strictly between outside and
-    inside over every passage from one to the other."""
+    """Walks each line of levels and counts the passages between outside and inside; returns
+    their number and the mean number of levels strictly between the two per passage."""
     low = CLEAR_LEVEL + EDGE_LOW * (SCORE_LEVEL - CLEAR_LEVEL)
     high = CLEAR_LEVEL + EDGE_HIGH * (SCORE_LEVEL - CLEAR_LEVEL)
     edges = between_total = 0
@@ -401,6 +401,11 @@ class Screens(unittest.TestCase):
         self.load(url)
         self.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the service worker", LOAD_TIMEOUT)
         self.wait_kept(cache, len(files))
+        # The browser would install it to a home screen.
+        self.page.call("Page.enable")
+        self.assertEqual(self.page.call("Page.getAppManifest")["errors"], [], "errors in the web app manifest")
+        self.assertEqual(self.page.call("Page.getInstallabilityErrors")["installabilityErrors"], [],
+                         "the page cannot be installed")
 
         # The server loses every file and the network goes: the page still comes and plays.
         for name in os.listdir(served):
