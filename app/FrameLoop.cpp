@@ -58,7 +58,7 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
     FrameLoop* loop = loopOf(window);
     if (loop == nullptr) return;
     for (const LatchedKey& k : latchedKeys) {
-        if (k.key == key) loop->latches.recordPress(k.latch);
+        if (k.key == key) loop->press(k.latch);
     }
 }
 
@@ -77,6 +77,8 @@ void FrameLoop::onIconify(GLFWwindow* window, int iconified) {
 void FrameLoop::askPause() { pauseAsked = true; }
 
 bool FrameLoop::standsHidden() const { return iconified && !game.moving(); }
+
+void FrameLoop::press(KeyLatches::Key key) { latches.recordPress(key); }
 
 void FrameLoop::handleKeys() {
     if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);

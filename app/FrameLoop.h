@@ -27,6 +27,9 @@ public:
     // that a turn pressed just before the window or page went out of sight still counts
     // and is paused too.
     void askPause();
+    // A press from another input than the keyboard (a touch gesture), taken as the key
+    // callback takes one: it acts in the next frame under the same latch rule.
+    void press(KeyLatches::Key key);
 
 private:
     void handleKeys();

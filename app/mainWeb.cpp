@@ -1,6 +1,8 @@
 // The browser's entry point: the same canvas-sized window, context and Game as on the
 // desktop, with the frame loop handed to the browser, which runs one frame per animation
-// frame. main returns at once; the game lives on in the page.
+// frame. main returns at once; the game lives on in the page. Beside the loop: the canvas's
+// drawing buffer kept at the screen's resolution, the page's touch gestures taken as key
+// presses, and the game's state told to the page for its screen-reader line.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -13,6 +15,8 @@
 #include "app/FrameLoop.h"
 #include "app/Game.h"
 #include "app/GlLoader.h"
+#include "app/TouchGestures.h"
+#include "game/Direction.h"
 
 namespace {
 
@@ -24,9 +28,46 @@ constexpr const char* windowTitle = "Brevant";
 constexpr int browserFrameRate = 0;
 constexpr bool simulateInfiniteLoop = true;
 
+// The drawing buffer is the canvas's size on the page times the screen's pixel ratio, so
+// that the stretched picture and the text are drawn at the screen's own resolution, as on a
+// desktop's HiDPI framebuffer. Past a ratio of 3 (a few phones) the extra pixels are not
+// seen, and past 3200 by 2400 (a very large window on a HiDPI screen) they cost more than
+// they show; either way the browser stretches what is drawn.
+constexpr double maxPixelRatio = 3.0;
+constexpr int maxBufferWidth = 3200;
+
 // The page keeps these for its whole life; nothing on main's stack outlives main.
 std::unique_ptr<Game> game;
 std::unique_ptr<FrameLoop> loop;
+TouchGestures gestures;
+
+// What the page was last told, so that it hears only of changes.
+struct ShownState {
+    bool waiting;
+    bool over;
+    bool paused;
+    int score;
+    bool operator!=(const ShownState& other) const {
+        return waiting != other.waiting || over != other.over || paused != other.paused || score != other.score;
+    }
+};
+ShownState shown = {false, false, false, -1};
+
+// The window library's canvas resize also sets its window and framebuffer size, which the
+// Game's viewport follows.
+EM_JS(void, followCanvasSize, (double maxRatio, int maxWidth), {
+    var canvas = Module["canvas"];
+    var box = canvas.getBoundingClientRect();
+    if (!(box.width > 0 && box.height > 0)) return;
+    var ratio = Math.min(window.devicePixelRatio || 1, maxRatio, maxWidth / box.width);
+    var width = Math.round(box.width * ratio);
+    var height = Math.round(box.height * ratio);
+    if (canvas.width !== width || canvas.height !== height) Browser.setCanvasSize(width, height);
+});
+
+EM_JS(void, showGameState, (int waiting, int over, int paused, int score), {
+    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score);
+});
 
 void errorCallback(int, const char* description) { std::fputs(description, stderr); }
 
@@ -35,9 +76,27 @@ int fail(const char* what) {
     return 1;
 }
 
+bool waitingForTurn(const Board& board) { return board.direction == Direction::None && !board.gameOver; }
+
+void reportState() {
+    const Board& board = *game->board;
+    const ShownState now = {waitingForTurn(board), board.gameOver, game->paused, board.score};
+    if (now != shown) {
+        showGameState(now.waiting, now.over, now.paused, now.score);
+        shown = now;
+    }
+}
+
 // Escape sets the window's close flag as on the desktop, but nothing here reads it: a page
 // cannot close itself, and Escape is the browser's own key (it leaves full screen).
-void runFrame(void*) { loop->runFrame(); }
+void runFrame(void*) {
+    followCanvasSize(maxPixelRatio, maxBufferWidth);
+    const Board& board = *game->board;
+    const KeyLatches::Key touched = gestures.take(waitingForTurn(board), board.gameOver, game->paused);
+    if (touched != KeyLatches::Count) loop->press(touched);
+    loop->runFrame();
+    reportState();
+}
 
 // A game under way pauses when the page goes out of sight (another tab, a minimised
 // browser) or the browser window loses the keyboard to another window; only P or a pad's
@@ -54,6 +113,15 @@ EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
 }
 
 }  // namespace
+
+// Touch gestures from the page, taken in the next frames as the keys they stand for, so
+// that the turn rules, the start rule and the turn queue treat them as those keys.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) { gestures.swipe(direction); }
+EMSCRIPTEN_KEEPALIVE void brevantTap() { gestures.tap(); }
+
+}  // extern "C"
 
 int main() {
     if (!glfwInit()) return fail("cannot start the window system.");

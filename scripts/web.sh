@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game for the browser (Emscripten, WebGL 2) into build/web/site and serves it
-# on 127.0.0.1. --build-only builds and stops; --port N serves on port N (default 8000).
+# Builds the game for the browser (Emscripten, WebGL 2) into build/web/site, zips the site
+# into build/web/brevant-web.zip (index.html at its root, for a game host) and serves the
+# site on 127.0.0.1. --build-only builds and stops; --port N serves on port N (default 8000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +26,7 @@ fi
 cmake --build build/web --parallel "$(nproc)"
 
 site=build/web/site
-for file in "$site"/*; do
+for file in $(find "$site" -type f | sort) build/web/brevant-web.zip; do
   printf '%8d bytes  %s\n' "$(stat -c %s "$file")" "$file"
 done
 $build_only && exit 0

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Regenerates the game's icons from tools/icongen.cpp: the desktop icons
-# desktop/icons/brevant-256.png and desktop/icons/brevant-48.png, the macOS bundle's icon
-# macos/brevant.icns and the Windows executable's icon windows/brevant.ico. Builds the
+# desktop/icons/brevant-256.png and desktop/icons/brevant-48.png, the web page's larger icons
+# web/icons/brevant-192.png and web/icons/brevant-512.png (a home screen's and a splash
+# screen's), the macOS bundle's icon macos/brevant.icns and the Windows executable's icon
+# windows/brevant.ico. Builds the
 # generator ($CXX, g++ unless set) into a temporary directory, runs it once per size, and
 # cleans up. The output is the same bytes on every run.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sizes=(256 48)
+web_sizes=(192 512)
 # The sizes an .icns holds that png2icns can write: 16, 32, 128, 256 and 512 pixels.
 icns_sizes=(16 32 128 256 512)
 # The sizes Windows shows (window and taskbar, Explorer's views); the largest is kept as PNG.
@@ -27,6 +30,11 @@ source "$repo/tools/compiler.sh"
 mkdir -p "$repo/desktop/icons"
 for size in "${sizes[@]}"; do
   "$tmp/icongen" "$size" "$repo/desktop/icons/brevant-$size.png"
+done
+
+mkdir -p "$repo/web/icons"
+for size in "${web_sizes[@]}"; do
+  "$tmp/icongen" "$size" "$repo/web/icons/brevant-$size.png"
 done
 
 icns_parts=()

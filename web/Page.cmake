@@ -1,6 +1,8 @@
 # The browser build's page in build/web/site: our page with the game's script, its
-# WebAssembly and its files preloaded at /assets, plus the font's licence beside them.
-# Every file is static, so any web server can host the directory as it is.
+# WebAssembly and its files preloaded at /assets, plus the font's licence, the page's own
+# scripts, its icons, its web app manifest and its service worker beside them. Every file
+# is static, so any web server can host the directory as it is; build/web/brevant-web.zip
+# holds the same files for a game host.
 set(BREVANT_SITE ${CMAKE_BINARY_DIR}/site)
 set(BREVANT_SHELL ${PROJECT_SOURCE_DIR}/web/shell.html)
 
@@ -26,3 +28,36 @@ set_property(TARGET brevant APPEND PROPERTY LINK_DEPENDS ${brevant_page_inputs})
 
 add_custom_command(TARGET brevant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt ${BREVANT_SITE}/font-LICENSE.txt)
+
+# The page's own files, copied beside it.
+set(brevant_page_files fit.js touch.js page.js manifest.webmanifest)
+set(brevant_page_icons ${PROJECT_SOURCE_DIR}/desktop/icons/brevant-48.png ${PROJECT_SOURCE_DIR}/desktop/icons/brevant-256.png
+  ${PROJECT_SOURCE_DIR}/web/icons/brevant-192.png ${PROJECT_SOURCE_DIR}/web/icons/brevant-512.png)
+set(brevant_site_files index.html index.js index.wasm index.data font-LICENSE.txt)
+set(brevant_site_copies)
+set(brevant_site_sources)
+foreach(file IN LISTS brevant_page_files)
+  list(APPEND brevant_site_files ${file})
+  list(APPEND brevant_site_sources ${PROJECT_SOURCE_DIR}/web/${file})
+  list(APPEND brevant_site_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/${file}
+    ${BREVANT_SITE}/${file})
+endforeach()
+foreach(icon IN LISTS brevant_page_icons)
+  get_filename_component(name ${icon} NAME)
+  list(APPEND brevant_site_files icons/${name})
+  list(APPEND brevant_site_sources ${icon})
+  list(APPEND brevant_site_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icon} ${BREVANT_SITE}/icons/${name})
+endforeach()
+
+# Once the game and the page's files are in: the service worker, named after the build, and
+# the zip.
+set(BREVANT_WEB_ZIP ${CMAKE_BINARY_DIR}/brevant-web.zip)
+add_custom_command(OUTPUT ${BREVANT_SITE}/sw.js ${BREVANT_WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BREVANT_SITE}/icons
+  ${brevant_site_copies}
+  COMMAND ${CMAKE_COMMAND} "-DSITE=${BREVANT_SITE}" "-DFILES=${brevant_site_files}"
+    -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js -DZIP=${BREVANT_WEB_ZIP} -P ${PROJECT_SOURCE_DIR}/web/Site.cmake
+  DEPENDS brevant $<TARGET_FILE:brevant> ${brevant_site_sources} ${PROJECT_SOURCE_DIR}/web/sw.js
+    ${PROJECT_SOURCE_DIR}/web/Site.cmake ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt
+  VERBATIM)
+add_custom_target(brevant_site ALL DEPENDS ${BREVANT_SITE}/sw.js ${BREVANT_WEB_ZIP})

@@ -1,8 +1,9 @@
 // The frame loop's keys through the window library's key callback: each press delivered by
 // a poll acts in the next frame, even one that no reading of the key state sees; a held
 // key's repeats do not act; W, A, S, D steer as the arrows and P pauses; a lost focus or a
-// minimised window pauses a game under way; the callbacks go with the loop. And its clock:
-// each frame's time step is the time since the frame before.
+// minimised window pauses a game under way; the callbacks go with the loop. A press from
+// another input (touch) acts the same way. And its clock: each frame's time step is the
+// time since the frame before.
 #include "app/FrameLoop.h"
 
 #include <GL/glew.h>
@@ -201,6 +202,17 @@ TEST(FrameLoop, ALostFocusOrAMinimisedWindowPausesAGameUnderWay) {
         EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), nullptr) << "the focus callback outlives the loop";
         EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), nullptr) << "the iconify callback outlives the loop";
     }
+}
+
+TEST(FrameLoop, APressFromAnotherInputActsOnceInTheNextFrame) {
+    Game game;
+    game.board->stepTimer = noStep;
+    FrameLoop loop(testgl::window(), game, glfwGetTime());
+    loop.press(KeyLatches::Right);
+    loop.runFrame();
+    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Right, 0, 0}));
+    loop.runFrame();
+    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Right, 0, 0})) << "the press acted twice";
 }
 
 }  // namespace

@@ -55,12 +55,12 @@ def count_colour(image, text):
     return n
 
 
-def snake_centres(image):
-    """Mean positions of the head's and the body's pixels in the snake band, or None.
+def snake_centres(image, band=SNAKE_BAND):
+    """Mean positions of the head's and the body's pixels in the band, or None.
     Both are lit teal-green with little red; the head (0, 0.6, 0.62) has blue at least as
     high as green, the body (0, 0.85, 0.62) clearly more green than blue."""
     head, body = [], []
-    x0, y0, x1, y1 = SNAKE_BAND
+    x0, y0, x1, y1 = band
     for y in range(y0, y1, SNAKE_STEP):
         for x in range(x0, x1, SNAKE_STEP):
             r, g, b = image.pixel(x, y)

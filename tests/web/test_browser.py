@@ -22,9 +22,10 @@ POLL_TIMEOUT = 30.0
 STILL_WAIT = 0.4
 PAGE_DOWN_AGAIN = 2.0
 
-# A viewport that holds the whole page, and one shorter than it, in which the page can scroll.
-FULL_VIEW = (1200, 800)
-SHORT_VIEW = (1200, 400)
+# A viewport in which the page's heading and key line leave the canvas exactly 800 by 600.
+FULL_VIEW = (1200, 688)
+# The page never scrolls by itself; made this much taller than the window, it can.
+TALL_PAGE = 2000
 
 # name: (DOM key, DOM code, Windows key code, the text the key types). A key that types text
 # is sent as a keyboard sends it, with its keypress: Space scrolls a page on its keypress.
@@ -157,7 +158,8 @@ class Browser(unittest.TestCase):
         self.assertTrue(self.focused(), "the canvas does not hold the keyboard after loading")
         self.assertEqual(self.page.evaluate("document.title"), "Brevant")
         # The page: the game's name, the canvas in the middle, the controls in one line.
-        lines = self.page.evaluate("document.body.innerText.split('\\n').filter(l => l.trim())")
+        lines = self.page.evaluate("document.body.innerText.split('\\n').filter(l => l.trim() && "
+                                   "l !== document.getElementById('spoken').textContent)")
         self.assertEqual(len(lines), 2, lines)
         self.assertEqual(lines[0], "Brevant")
         size = self.page.evaluate("(c => [c.width, c.height, c.clientWidth, c.clientHeight])"
@@ -230,13 +232,14 @@ class Browser(unittest.TestCase):
                            clickCount=1)
         self.assertTrue(self.focused(), "a click on the canvas does not give it the keyboard")
 
-        # In a window shorter than the page, no game key scrolls it, while other keys still do.
-        self.view(SHORT_VIEW)
-        self.assertGreater(self.page.evaluate("document.documentElement.scrollHeight"), SHORT_VIEW[1])
+        # In a page taller than the window, no game key scrolls it, while other keys still do.
+        self.page.evaluate("(d => { d.style.height = '%dpx'; document.body.appendChild(d); })"
+                           "(document.createElement('div'))" % TALL_PAGE)
+        self.assertGreater(self.page.evaluate("document.documentElement.scrollHeight"), FULL_VIEW[1])
         for name in GAME_KEYS:
             self.game_key(name)
         # On a loaded machine the first Page Down can come before the page has been laid out
-        # in the shorter window, and then scrolls nothing: it is pressed again now and then.
+        # taller, and then scrolls nothing: it is pressed again now and then.
         deadline = time.monotonic() + POLL_TIMEOUT
         while self.scroll()[1] == 0 and time.monotonic() < deadline:
             self.key("PageDown")

@@ -1,0 +1,37 @@
+// The gesture queue: a fixed ring of gestures, each turned into a key when it is taken.
+#include "app/TouchGestures.h"
+
+#include "game/Direction.h"
+
+namespace {
+
+// The arrow key of each direction, indexed by Direction (None has none).
+constexpr KeyLatches::Key keyOfTurn[] = {KeyLatches::Count, KeyLatches::Up, KeyLatches::Right, KeyLatches::Down,
+                                         KeyLatches::Left};
+
+}  // namespace
+
+TouchGestures::TouchGestures() : pending{}, first(0), count(0) {}
+
+void TouchGestures::swipe(int direction) {
+    if (direction > Direction::None && direction <= Direction::Left) push(direction);
+}
+
+void TouchGestures::tap() { push(tapGesture); }
+
+void TouchGestures::push(int gesture) {
+    if (count == capacity) return;
+    pending[(first + count) % capacity] = gesture;
+    ++count;
+}
+
+KeyLatches::Key TouchGestures::take(bool waiting, bool over, bool paused) {
+    if (count == 0) return KeyLatches::Count;
+    const int gesture = pending[first];
+    first = (first + 1) % capacity;
+    --count;
+    if (gesture != tapGesture) return keyOfTurn[gesture];
+    if (paused) return KeyLatches::Pause;
+    if (over) return KeyLatches::Space;
+    return waiting ? KeyLatches::Up : KeyLatches::Count;
+}

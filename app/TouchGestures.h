@@ -1,0 +1,31 @@
+// Touch gestures made between frames, handed to the frame loop as the key presses they
+// stand for, one per frame in the order made: a swipe is the arrow key of its direction, a
+// tap is Up while the game waits for its first turn (the start), Space once it is over
+// (a new game) and P while it is paused (go on, since a touch screen has no P key). One per frame, because the key latches see one press of a key per frame
+// and act on several keys in a fixed order, not in the order of the gestures.
+#pragma once
+
+#include "app/KeyLatches.h"
+
+class TouchGestures {
+public:
+    TouchGestures();
+
+    // direction is a Direction other than None; anything else is ignored.
+    void swipe(int direction);
+    void tap();
+
+    // Removes the oldest gesture and returns the key it presses in a game in this state, or
+    // KeyLatches::Count when there is none or it presses none (a tap while the game runs).
+    KeyLatches::Key take(bool waiting, bool over, bool paused);
+
+private:
+    // Far more than a player makes in a frame; further gestures are dropped.
+    static constexpr int capacity = 8;
+    static constexpr int tapGesture = 0;  // in the queue beside the directions 1 to 4
+    void push(int gesture);
+
+    int pending[capacity];
+    int first;
+    int count;
+};

@@ -1,0 +1,459 @@
+"""The game's page on every screen, in headless Chromium with device emulation: phones,
+tablets and windows large and small never scroll and show the canvas as large as fits at
+4:3, refitted when turned; on a HiDPI screen the drawing buffer has the screen's pixels and
+the text is sharp on them; touch starts, steers and restarts the game; the icon, Tab and
+the screen-reader line; installable, offline play after one visit and a new build taking
+over; the zip for a game host playing from a fresh folder."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import zipfile
+
+import cdp
+import static_site
+import test_browser
+import test_play
+
+SITE = test_browser.SITE
+ZIP = os.path.join(os.path.dirname(SITE), "brevant-web.zip")
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LOAD_TIMEOUT = test_browser.LOAD_TIMEOUT
+POLL_TIMEOUT = test_browser.POLL_TIMEOUT
+
+# (name, CSS width, CSS height, device pixels per CSS pixel, a phone or tablet with touch)
+VIEWS = (
+    ("phone portrait", 390, 844, 3, True),
+    ("phone landscape", 844, 390, 3, True),
+    ("smallest phone", 320, 480, 2, True),
+    ("tablet", 768, 1024, 2, True),
+    ("small laptop", 1024, 600, 1, False),
+    ("full HD", 1920, 1080, 1, False),
+    ("4K", 3840, 2160, 1, False),
+)
+# The canvas is at least this share of the largest 4:3 box the window holds: the heading
+# and the key line may take a little room from it, not much.
+FIT_SHARE = 0.85
+# The page's own cap on device pixels per CSS pixel, and on the drawing buffer's width.
+MAX_RATIO = 3
+MAX_BUFFER_WIDTH = 3200
+
+# A window in which the page's heading and key line leave the canvas exactly 800 by 600
+# CSS pixels, so that the desktop play test's pixel checks apply unchanged.
+GAME_VIEW = test_browser.FULL_VIEW
+
+# The score's box in canvas pixels, on the clear colour above the board; a glyph's edge
+# passes from the clear colour to the score's within about one device pixel, as in the
+# desktop's own glyph-edge test.
+SCORE_BOX = (700, 16, 790, 72)
+CLEAR_LEVEL = 26   # 0.1 of 255
+SCORE_LEVEL = 166  # 0.65
+EDGE_LOW, EDGE_HIGH = 0.05, 0.95
+MIN_EDGES = 100
+MAX_RAMP = 1.5
+
+# A swipe's length in CSS pixels, well past the page's minimum, and a tap's slip, well under it.
+SWIPE = 60
+SLIP = 4
+# A new game's snake is in the middle column. Blurred at the end of a run up the board, it
+# lies within SAME_COLUMN pixels of its start's column, or in the next column left between
+# SAME_COLUMN and ONE_COLUMN pixels left of it, and at least UP_RUN pixels above its start.
+SAME_COLUMN = 6
+ONE_COLUMN = 40
+UP_RUN = 100
+# The snake's teal shows through the game-over blur: green and blue well above red, where
+# the floor is grey, the walls brown and the food red.
+TEAL_MARGIN = 15
+TEAL_PIXELS = 200
+
+
+def ramp_mean(rows):
+    """Walks each line of levels and counts the passages between outside and inside; returns
+    their number and the mean number of levels strictly between the two per passage."""
+    low = CLEAR_LEVEL + EDGE_LOW * (SCORE_LEVEL - CLEAR_LEVEL)
+    high = CLEAR_LEVEL + EDGE_HIGH * (SCORE_LEVEL - CLEAR_LEVEL)
+    edges = between_total = 0
+    for line in rows:
+        last = between = 0
+        for level in line:
+            side = -1 if level <= low else 1 if level >= high else 0
+            if side == 0:
+                between += 1
+                continue
+            if last and side != last:
+                edges += 1
+                between_total += between
+            last, between = side, 0
+    return edges, between_total / max(edges, 1)
+
+
+def snake_blur(image):
+    """The centre of the snake's teal pixels on the canvas, also on the game-over screen."""
+    points = []
+    for y in range(0, 600):
+        for x in range(0, 800):
+            r, g, b = image.pixel(x, y)
+            if g - r > TEAL_MARGIN and b - r > TEAL_MARGIN:
+                points.append((x, y))
+    assert len(points) >= TEAL_PIXELS, "no snake on the canvas"
+    return sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)
+
+
+class Screens(unittest.TestCase):
+    capture = test_browser.Browser.capture
+    capture_until = test_browser.Browser.capture_until
+    key = test_browser.Browser.key
+    scroll = test_browser.Browser.scroll
+    console = test_browser.Browser.console
+    canvas_origin = test_browser.Browser.canvas_origin
+    assert_fresh_board = test_play.Play.assert_fresh_board
+
+    def setUp(self):
+        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
+                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        self.browser = cdp.Chromium()
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.page
+
+    def serve(self, directory):
+        site = static_site.StaticSite(directory)
+        self.addCleanup(site.stop)
+        return site.url
+
+    def folder(self):
+        path = tempfile.mkdtemp(prefix="brevant-screens-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
+    def emulate(self, width, height, scale=1, touch=False):
+        self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                       mobile=touch)
+        self.page.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+
+    def wait_for(self, expression, what, timeout=POLL_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.page.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for " + what + "\n" + "\n".join(self.console()))
+
+    def spoken(self):
+        return self.page.evaluate("document.getElementById('spoken').textContent")
+
+    def load(self, url):
+        """Opens the page and waits for the game's first frame, after which the game has
+        told the page its state."""
+        self.page.call("Runtime.enable")
+        self.page.call("Page.navigate", url=url)
+        self.wait_for("document.readyState === 'complete' && document.getElementById('spoken').textContent !== ''",
+                      "the game's first frame", LOAD_TIMEOUT)
+
+    def frames(self, n=2):
+        self.page.evaluate("new Promise(done => { let n = %d; const next = () => --n < 0 ? done() : "
+                           "requestAnimationFrame(next); next(); })" % n)
+
+    def touch(self, kind, points=()):
+        self.page.call("Input.dispatchTouchEvent", type=kind, touchPoints=[{"x": x, "y": y} for x, y in points])
+
+    def canvas_centre(self):
+        left, top = self.origin
+        return left + 400, top + 300
+
+    def tap(self):
+        x, y = self.canvas_centre()
+        self.touch("touchStart", [(x, y)])
+        self.touch("touchMove", [(x + SLIP, y)])
+        self.touch("touchEnd")
+
+    def swipe(self, dx, dy):
+        x, y = self.canvas_centre()
+        self.touch("touchStart", [(x, y)])
+        self.touch("touchMove", [(x + dx / 2, y + dy / 2)])
+        self.touch("touchMove", [(x + dx, y + dy)])
+        self.touch("touchEnd")
+
+    def wait_prompt(self):
+        return self.capture_until(test_browser.CANVAS, lambda im: test_play.count_colour(
+            im, test_play.PROMPT) >= test_play.PROMPT_PIXELS, "the start prompt", LOAD_TIMEOUT)
+
+    def wait_game_over(self):
+        return self.capture_until(test_browser.CANVAS, lambda im: test_play.count_colour(
+            im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS, "the game to end")
+
+    def swipes_at_once(self, moves):
+        """Swipes of (dx, dy) one after another, all in one task of the page, so that all of
+        them come between the same two frames of the game."""
+        self.page.evaluate("""(moves => {
+            const canvas = document.getElementById('canvas');
+            const box = canvas.getBoundingClientRect();
+            const x = box.left + box.width / 2, y = box.top + box.height / 2;
+            const fire = (type, dx, dy) => {
+                const touch = new Touch({identifier: 1, target: canvas, clientX: x + dx, clientY: y + dy});
+                canvas.dispatchEvent(new TouchEvent(type, {touches: type === 'touchend' ? [] : [touch],
+                    changedTouches: [touch], bubbles: true, cancelable: true}));
+            };
+            for (const [dx, dy] of moves) {
+                fire('touchstart', 0, 0);
+                fire('touchmove', dx, dy);
+                fire('touchend', dx, dy);
+            }
+        })(%s)""" % json.dumps(moves))
+
+    def check_fit(self, name, width, height, scale, touch):
+        where = "%s, %d by %d" % (name, width, height)
+        self.frames()
+        self.assertEqual(self.scroll(), [0, 0], where + ": the page scrolled")
+        extent = self.page.evaluate("[document.documentElement.scrollWidth, document.documentElement.scrollHeight]")
+        self.assertLessEqual(extent[0], width, where + ": the page is wider than the window")
+        self.assertLessEqual(extent[1], height, where + ": the page is taller than the window")
+        boxes = self.page.evaluate(
+            "['heading', 'canvas', 'keys'].map(id => { const e = document.getElementById(id); "
+            "const r = e.getBoundingClientRect(); return e.offsetParent === null && id !== 'canvas' ? null : "
+            "[r.left, r.top, r.right, r.bottom]; })")
+        heading, canvas, keys = boxes
+        left, top, right, bottom = canvas
+        self.assertEqual(canvas, [round(v) for v in canvas], where + ": the canvas is not on whole pixels")
+        self.assertEqual((right - left) * 3, (bottom - top) * 4, where + ": the canvas is not 4:3 %r" % canvas)
+        largest = min(width, height * 4 / 3)
+        self.assertGreaterEqual(right - left, FIT_SHARE * largest, where + ": the canvas is small %r" % canvas)
+        for box in boxes:
+            if box is not None:
+                self.assertTrue(box[0] >= 0 and box[1] >= 0 and box[2] <= width and box[3] <= height,
+                                where + ": %r is not inside the window" % box)
+        for text in (heading, keys):
+            if text is not None:
+                self.assertTrue(text[3] <= top or text[1] >= bottom or text[2] <= left or text[0] >= right,
+                                where + ": a text %r lies over the canvas %r" % (text, canvas))
+        # The drawing buffer follows the canvas in the next frames.
+        ratio = min(scale, MAX_RATIO, MAX_BUFFER_WIDTH / (right - left))
+        wanted = [round((right - left) * ratio), round((bottom - top) * ratio)]
+        self.wait_for("(c => c.width === %d && c.height === %d)(document.getElementById('canvas'))" % tuple(wanted),
+                      where + ": a drawing buffer of %r" % wanted)
+        line = self.page.evaluate("document.getElementById('keys').innerText")
+        if keys is not None:
+            self.assertIn("Swipe" if touch else "Arrow keys", line, where)
+
+    def test_every_screen_fits_and_refits_when_turned(self):
+        url = self.serve(SITE)
+        for name, width, height, scale, touch in VIEWS:
+            with self.subTest(name):
+                self.emulate(width, height, scale, touch)
+                self.load(url)
+                self.check_fit(name, width, height, scale, touch)
+                self.emulate(height, width, scale, touch)
+                self.check_fit(name + " turned", height, width, scale, touch)
+
+    def test_text_is_sharp_on_a_hidpi_screen(self):
+        self.emulate(*GAME_VIEW, scale=2)
+        self.load(self.serve(SITE))
+        self.origin = self.canvas_origin()
+        size = self.page.evaluate("(c => [c.width, c.height, c.clientWidth, c.clientHeight])"
+                                  "(document.getElementById('canvas'))")
+        self.assertEqual(size, [1600, 1200, 800, 600])
+        self.frames()
+        shot = self.capture(SCORE_BOX)
+        self.assertEqual(shot.width, 2 * (SCORE_BOX[2] - SCORE_BOX[0]), "the capture is not in device pixels")
+        rows = [[shot.pixels[(y * shot.width + x) * shot.channels] for x in range(shot.width)]
+                for y in range(shot.height)]
+        columns = [list(column) for column in zip(*rows)]
+        edges, ramp = ramp_mean(rows + columns)
+        self.assertGreater(edges, MIN_EDGES, "hardly any edges of the score")
+        self.assertLessEqual(ramp, MAX_RAMP, "the score's edges ramp over %.2f device pixels" % ramp)
+        print("glyph edges at device scale 2: %d edges, %.2f device pixels between outside and inside" % (edges, ramp))
+
+    def test_touch_starts_steers_and_restarts(self):
+        self.emulate(*GAME_VIEW, touch=True)
+        self.load(self.serve(SITE))
+        self.origin = self.canvas_origin()
+        self.assertIn("Swipe", self.page.evaluate("document.getElementById('keys').innerText"))
+        start_head = self.assert_fresh_board(self.wait_prompt())
+
+        # A swipe left is the Left key: the waiting snake sets off left and runs into the edge.
+        self.swipe(-SWIPE, 0)
+        head = test_play.snake_centres(self.wait_game_over())[0]
+        self.assertIsNotNone(head)
+        self.assertLess(head[0], test_play.LEFT_EDGE_X, "the snake did not run left to the edge: %r" % (head,))
+        self.assertLess(abs(head[1] - start_head[1]), 8)
+
+        # A tap once it is over is Space: a new game.
+        self.tap()
+        self.assert_fresh_board(self.wait_prompt(), start_head)
+        # A tap while it waits is Up: the snake runs up its column to the top.
+        self.tap()
+        x, y = snake_blur(self.wait_game_over())
+        self.assertLess(abs(x - start_head[0]), SAME_COLUMN, "the snake left its column")
+        self.assertLess(y, start_head[1] - UP_RUN, "the snake did not run up")
+
+        # Swipes between the same two frames queue their turns in the order made, left then
+        # up: the snake takes one step left and runs up the next column. (Taken together as
+        # keys, Up would go first, and the snake would run up one step and then left.)
+        self.tap()
+        self.wait_prompt()
+        self.swipes_at_once([[-SWIPE, 0], [0, -SWIPE]])
+        x, y = snake_blur(self.wait_game_over())
+        self.assertTrue(start_head[0] - ONE_COLUMN < x < start_head[0] - SAME_COLUMN,
+                        "not one step left: the snake ended at %r, from %r" % ((x, y), start_head))
+        self.assertLess(y, start_head[1] - UP_RUN, "the snake did not run up")
+        self.assertEqual(self.scroll(), [0, 0])
+
+    def test_touch_moves_neither_zoom_scroll_nor_select(self):
+        width, height = VIEWS[0][1:3]
+        self.emulate(width, height, VIEWS[0][3], touch=True)
+        self.load(self.serve(SITE))
+        rect = self.page.evaluate("(r => [r.left, r.top, r.width, r.height])"
+                                  "(document.getElementById('canvas').getBoundingClientRect())")
+        x, y = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        # A double tap, a pinch, a long press and a long drag down the canvas.
+        for _ in range(2):
+            self.touch("touchStart", [(x, y)])
+            self.touch("touchEnd")
+        self.touch("touchStart", [(x - 10, y), (x + 10, y)])
+        for spread in range(20, 120, 20):
+            self.touch("touchMove", [(x - spread, y), (x + spread, y)])
+        self.touch("touchEnd")
+        self.touch("touchStart", [(x, y)])
+        time.sleep(1.0)
+        for step in range(1, 6):
+            self.touch("touchMove", [(x, y + step * 20)])
+        self.touch("touchEnd")
+        self.frames()
+        state = self.page.evaluate("[visualViewport.scale, window.scrollX, window.scrollY, "
+                                   "String(getSelection())]")
+        self.assertEqual(state, [1, 0, 0, ""], "zoom, scroll and selection after touching the canvas")
+
+    def test_icon_tab_and_screen_reader_line(self):
+        self.emulate(*GAME_VIEW)
+        self.page.call("Network.enable")
+        self.page.call("Log.enable")
+        self.load(self.serve(SITE))
+        self.origin = self.canvas_origin()
+        self.wait_prompt()
+        self.assertEqual(self.page.evaluate("document.title"), "Brevant")
+        self.assertEqual(self.page.evaluate("document.getElementById('heading').textContent"), "Brevant")
+        icon = self.page.evaluate("document.querySelector('link[rel=icon]').href")
+        self.assertEqual(self.page.evaluate("fetch(%s).then(r => [r.status, r.headers.get('content-type')])"
+                                            % json.dumps(icon)), [200, "image/png"])
+        self.page.evaluate("0")
+        failed = [(p["response"]["status"], p["response"]["url"]) for m, p in self.page.events
+                  if m == "Network.responseReceived" and p["response"]["status"] >= 400]
+        self.assertEqual(failed, [], "requests that failed")
+        errors = [p["entry"]["text"] for m, p in self.page.events
+                  if m == "Log.entryAdded" and p["entry"]["level"] == "error"]
+        self.assertEqual(errors, [], "errors in the console")
+
+        # Tab takes the focus off the canvas; the game still hears its keys.
+        self.assertTrue(self.page.evaluate("document.activeElement === document.getElementById('canvas')"))
+        tab = {"key": "Tab", "code": "Tab", "windowsVirtualKeyCode": 9, "nativeVirtualKeyCode": 9}
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **tab)
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", **tab)
+        self.assertFalse(self.page.evaluate("document.activeElement === document.getElementById('canvas')"),
+                         "Tab left the focus on the canvas")
+
+        # The screen-reader line: what the canvas shows, in words.
+        self.assertEqual(self.spoken(), "Press Left, Right or Up to start.")
+        self.key("Left")
+        self.wait_for("document.getElementById('spoken').textContent.startsWith('Game over')", "game over spoken")
+        self.assertEqual(self.spoken(), "Game over. Score 0. Press Space to play again.")
+        self.key("Space")
+        self.wait_for("document.getElementById('spoken').textContent.startsWith('Press')", "the new game spoken")
+        live = self.page.evaluate("(e => [e.getAttribute('aria-live'), e.offsetWidth <= 1])"
+                                  "(document.getElementById('spoken'))")
+        self.assertEqual(live, ["polite", True])
+        # The score as it changes during a game, told by the game through the same hook.
+        for waiting, over, score, said in ((True, False, 0, "Press Left, Right or Up to start."),
+                                           (False, False, 0, "Press Left, Right or Up to start."),
+                                           (False, False, 100, "Score 100"),
+                                           (False, True, 100, "Game over. Score 100. Press Space to play again.")):
+            self.page.evaluate("Module.onGameState(%s, %s, %d)" % (json.dumps(waiting), json.dumps(over), score))
+            self.assertEqual(self.spoken(), said)
+
+    def files_of(self, directory):
+        names = []
+        for root, _, files in os.walk(directory):
+            names += [os.path.relpath(os.path.join(root, f), directory) for f in files]
+        return sorted(names)
+
+    def kept_files(self, directory=SITE):
+        """The service worker's cache name and files, as the build wrote them into it."""
+        with open(os.path.join(directory, "sw.js")) as f:
+            text = f.read()
+        cache = text.split('var CACHE = "', 1)[1].split('"', 1)[0]
+        files = json.loads(text.split("var FILES = ", 1)[1].split(";", 1)[0])
+        return cache, files
+
+    def wait_kept(self, cache, count):
+        self.wait_for("caches.keys().then(names => names.length === 1 && names[0] === %s ? caches.open(names[0]) : "
+                      "null).then(c => c ? c.keys() : []).then(k => k.length === %d)" % (json.dumps(cache), count),
+                      "the files in the cache " + cache, LOAD_TIMEOUT)
+
+    def test_plays_offline_after_one_visit_and_takes_a_new_build(self):
+        served = self.folder()
+        shutil.copytree(SITE, served, dirs_exist_ok=True)
+        url = self.serve(served)
+        cache, files = self.kept_files()
+        self.emulate(*GAME_VIEW)
+        self.load(url)
+        self.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the service worker", LOAD_TIMEOUT)
+        self.wait_kept(cache, len(files))
+        # The browser would install it to a home screen.
+        self.page.call("Page.enable")
+        self.assertEqual(self.page.call("Page.getAppManifest")["errors"], [], "errors in the web app manifest")
+        self.assertEqual(self.page.call("Page.getInstallabilityErrors")["installabilityErrors"], [],
+                         "the page cannot be installed")
+
+        # The server loses every file and the network goes: the page still comes and plays.
+        for name in os.listdir(served):
+            path = os.path.join(served, name)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+        self.page.call("Network.enable")
+        self.page.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                       uploadThroughput=-1)
+        self.load(url)
+        self.origin = self.canvas_origin()
+        self.wait_prompt()
+        self.key("Up")
+        self.capture_until(test_play.PROMPT[2], lambda im: test_play.count_colour(
+            im, test_play.PROMPT) < test_play.ABSENT_PIXELS, "the game to start offline")
+
+        # A new build on the server: the next visit installs it and drops the old cache; the
+        # one after shows it.
+        self.page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                       uploadThroughput=-1)
+        shutil.copytree(SITE, served, dirs_exist_ok=True)
+        with open(os.path.join(served, "page.js"), "a") as f:
+            f.write('window.brevantBuild = "new";\n')
+        subprocess.run(["cmake", "-DSITE=" + served, "-DFILES=" + ";".join(files),
+                        "-DTEMPLATE=" + os.path.join(SOURCE, "web", "sw.js"),
+                        "-DZIP=" + os.path.join(self.folder(), "site.zip"),
+                        "-P", os.path.join(SOURCE, "web", "Site.cmake")], check=True)
+        new_cache, _ = self.kept_files(served)
+        self.assertNotEqual(new_cache, cache)
+        self.load(url)
+        self.wait_kept(new_cache, len(files))
+        self.load(url)
+        self.assertEqual(self.page.evaluate("window.brevantBuild"), "new", "the new build is not shown")
+
+    def test_the_zip_plays_from_a_fresh_folder(self):
+        with zipfile.ZipFile(ZIP) as archive:
+            names = archive.namelist()
+            self.assertIn("index.html", names, "no index.html at the zip's root")
+            self.assertEqual(sorted(names), self.files_of(SITE), "the zip does not hold the site's files")
+            folder = self.folder()
+            archive.extractall(folder)
+        self.emulate(*GAME_VIEW)
+        self.load(self.serve(folder))
+        self.origin = self.canvas_origin()
+        self.assert_fresh_board(self.wait_prompt())
+        self.key("Up")
+        self.capture_until(test_play.PROMPT[2], lambda im: test_play.count_colour(
+            im, test_play.PROMPT) < test_play.ABSENT_PIXELS, "the game to start")
+
+
+if __name__ == "__main__":
+    unittest.main()

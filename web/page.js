@@ -1,0 +1,44 @@
+// The page's own duties beside the game: Tab moves the keyboard focus on, a line for screen
+// readers says what the canvas shows (the start, the score, the game's end and how to start
+// again), and a service worker keeps the game's files so that it plays offline.
+(function () {
+  "use strict";
+
+  // The game's window library swallows Tab; taken first, it moves the focus as on any page.
+  function releaseTab(event) {
+    if (event.code === "Tab") event.stopImmediatePropagation();
+  }
+  window.addEventListener("keydown", releaseTab, true);
+  window.addEventListener("keyup", releaseTab, true);
+
+  var spoken = document.getElementById("spoken");
+  var byTouch = function () { return document.body.classList.contains("touch"); };
+  var last = null;
+
+  // Told by the game whenever one of the four changes (app/mainWeb.cpp).
+  window.Module.onGameState = function (waiting, over, paused, score) {
+    var text;
+    if (paused) {
+      text = byTouch() ? "Paused. Tap to continue." : "Paused. Press P to continue.";
+    } else if (over) {
+      text = "Game over. Score " + score + ". " +
+             (byTouch() ? "Tap to play again." : "Press Space to play again.");
+    } else if (waiting) {
+      text = byTouch() ? "Swipe or tap to start." : "Press Left, Right or Up to start.";
+    } else if (last && last.paused) {
+      text = "Score " + score;
+    } else if (last && !last.waiting && score !== last.score) {
+      text = "Score " + score;
+    }
+    last = { waiting: waiting, paused: paused, score: score };
+    if (text) spoken.textContent = text;
+  };
+
+  if ("serviceWorker" in navigator) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function () {
+        // Without it the game still plays; it just needs the network next time.
+      });
+    });
+  }
+})();

@@ -1,0 +1,86 @@
+// Touch play on the canvas. A swipe turns the snake the way it went, as the arrow key of
+// that name; a tap starts a waiting game going up, or a new game once it is over. The game
+// takes both as those keys' presses (app/TouchGestures.h). Under the finger the page
+// neither scrolls, zooms, selects text nor opens a menu. On the first touch the key line
+// changes to the touch moves.
+(function () {
+  "use strict";
+
+  // CSS pixels a finger must travel for a swipe (about 4 mm): more than a tap's slip,
+  // little enough for a quick flick. A long stroke that bends gives one swipe per leg.
+  var SWIPE_LENGTH = 24;
+  var UP = 1;
+  var RIGHT = 2;
+  var DOWN = 3;
+  var LEFT = 4;
+
+  var canvas = document.getElementById("canvas");
+  // By touch identifier: where the current leg of the stroke began, and whether the stroke
+  // has swiped yet.
+  var strokes = {};
+
+  function game(name, argument) {
+    var entry = window.Module && window.Module["_" + name];
+    if (entry) entry(argument);
+  }
+
+  // The direction of a move of at least a swipe's length, along its main axis, or 0.
+  function direction(dx, dy) {
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < SWIPE_LENGTH) return 0;
+    if (Math.abs(dx) > Math.abs(dy)) return dx > 0 ? RIGHT : LEFT;
+    return dy > 0 ? DOWN : UP;
+  }
+
+  function useTouchText() {
+    if (document.body.classList.contains("touch")) return;
+    document.body.classList.add("touch");
+    if (window.brevantRefit) window.brevantRefit();
+  }
+
+  // A swipe acts as soon as it is long enough, not when the finger lifts; the stroke then
+  // starts a new leg where the finger is.
+  function follow(touch, stroke) {
+    var turn = direction(touch.clientX - stroke.x, touch.clientY - stroke.y);
+    if (turn === 0) return;
+    game("brevantSwipe", turn);
+    stroke.x = touch.clientX;
+    stroke.y = touch.clientY;
+    stroke.swiped = true;
+  }
+
+  function each(event, act) {
+    event.preventDefault();
+    for (var i = 0; i < event.changedTouches.length; ++i) act(event.changedTouches[i]);
+  }
+
+  canvas.addEventListener("touchstart", function (event) {
+    useTouchText();
+    each(event, function (touch) {
+      strokes[touch.identifier] = { x: touch.clientX, y: touch.clientY, swiped: false };
+    });
+  }, { passive: false });
+
+  canvas.addEventListener("touchmove", function (event) {
+    each(event, function (touch) {
+      var stroke = strokes[touch.identifier];
+      if (stroke) follow(touch, stroke);
+    });
+  }, { passive: false });
+
+  canvas.addEventListener("touchend", function (event) {
+    each(event, function (touch) {
+      var stroke = strokes[touch.identifier];
+      if (!stroke) return;
+      delete strokes[touch.identifier];
+      follow(touch, stroke);
+      if (!stroke.swiped) game("brevantTap");
+    });
+  }, { passive: false });
+
+  canvas.addEventListener("touchcancel", function (event) {
+    each(event, function (touch) { delete strokes[touch.identifier]; });
+  }, { passive: false });
+
+  // Phones and tablets show the touch moves from the start.
+  if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) useTouchText();
+})();
