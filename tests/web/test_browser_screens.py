@@ -354,6 +354,10 @@ class Screens(unittest.TestCase):
         self.page.call("Input.dispatchKeyEvent", type="keyUp", **tab)
         self.assertFalse(self.page.evaluate("document.activeElement === document.getElementById('canvas')"),
                          "Tab left the focus on the canvas")
+        # Tab past the last field hands the keyboard to the browser, which may pause a game
+        # under way; the player comes back to the canvas before playing on.
+        self.page.evaluate("document.getElementById('canvas').focus()")
+        self.frames()
 
         # The screen-reader line: what the canvas shows, in words.
         self.assertEqual(self.spoken(), "Press Left, Right or Up to start.")
@@ -366,11 +370,15 @@ class Screens(unittest.TestCase):
                                   "(document.getElementById('spoken'))")
         self.assertEqual(live, ["polite", True])
         # The score as it changes during a game, told by the game through the same hook.
-        for waiting, over, score, said in ((True, False, 0, "Press Left, Right or Up to start."),
-                                           (False, False, 0, "Press Left, Right or Up to start."),
-                                           (False, False, 100, "Score 100"),
-                                           (False, True, 100, "Game over. Score 100. Press Space to play again.")):
-            self.page.evaluate("Module.onGameState(%s, %s, %d)" % (json.dumps(waiting), json.dumps(over), score))
+        for waiting, over, paused, score, said in (
+                (True, False, False, 0, "Press Left, Right or Up to start."),
+                (False, False, False, 0, "Press Left, Right or Up to start."),
+                (False, False, False, 100, "Score 100"),
+                (False, False, True, 100, "Paused. Press P to continue."),
+                (False, False, False, 100, "Score 100"),
+                (False, True, False, 100, "Game over. Score 100. Press Space to play again.")):
+            self.page.evaluate("Module.onGameState(%s, %s, %s, %d)"
+                               % (json.dumps(waiting), json.dumps(over), json.dumps(paused), score))
             self.assertEqual(self.spoken(), said)
 
     def files_of(self, directory):
