@@ -24,6 +24,12 @@ public:
     void render();
     // After a game over, replaces the board with a new one; otherwise does nothing.
     void restart();
+    // A browser can take the context away (a GPU reset, a tab put aside) and give back a
+    // fresh one. dropGraphics lets go of every GL object of the run while it is gone (the
+    // calls do nothing then), and rebuildGraphics builds them all anew in the restored
+    // context; the board's game state stays as it was. Nothing may draw in between.
+    void dropGraphics();
+    void rebuildGraphics();
 
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
@@ -34,4 +40,10 @@ public:
     GLuint colorTexture;
     GLuint depthRenderbuffer;
     std::unique_ptr<Board> board;
+
+private:
+    // Everything but the board: the quad, the two post-processing programs, the offscreen
+    // target and the text renderer, built and released in this order.
+    void buildGraphics();
+    void releaseGraphics();
 };

@@ -26,3 +26,13 @@ set_property(TARGET brevant APPEND PROPERTY LINK_DEPENDS ${brevant_page_inputs})
 
 add_custom_command(TARGET brevant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt ${BREVANT_SITE}/font-LICENSE.txt)
+
+# The page's own script and style for its status area, copied beside it.
+set(brevant_page_copies)
+foreach(file IN ITEMS status.js status.css)
+  add_custom_command(OUTPUT ${BREVANT_SITE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/${file} ${BREVANT_SITE}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+  list(APPEND brevant_page_copies ${BREVANT_SITE}/${file})
+endforeach()
+add_custom_target(brevant_page_files ALL DEPENDS ${brevant_page_copies})
