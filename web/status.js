@@ -134,8 +134,8 @@
   function needWebGl2() {
     fail("Brevant needs WebGL 2", [
       "This browser could not give the game a WebGL 2 context to draw with.",
-      "Try a current Firefox, Chrome, Edge or Safari, or switch on hardware acceleration " +
-        "(graphics acceleration) in the browser's settings and restart the browser."]);
+      "Try another browser (a current Firefox, Chrome, Edge or Safari), or switch on hardware " +
+        "acceleration (graphics acceleration) in this browser's settings and restart it."]);
   }
 
   function loadFailed(failure) {
