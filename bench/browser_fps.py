@@ -30,7 +30,7 @@ COUNT_FRAMES = """new Promise(done => {
   let frames = 0, first = null;
   function tick(now) {
     if (first === null) first = now; else ++frames;
-    if (now - first < %f) requestAnimationFrame(tick); else done(frames * 1000 / (now - first));
+    if (now - first < %f) requestAnimationFrame(tick); else done([frames, (now - first) / 1000]);
   }
   requestAnimationFrame(tick);
 })"""
@@ -88,7 +88,8 @@ class Bench:
             time.sleep(0.05)
 
     def rate(self):
-        return self.page.evaluate(COUNT_FRAMES % (self.seconds * 1000.0))
+        frames, seconds = self.page.evaluate(COUNT_FRAMES % (self.seconds * 1000.0))
+        return frames / seconds
 
     def key(self, code, number):
         fields = {"key": code, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
@@ -172,13 +173,16 @@ def main():
                     other_rates.append(bench.game(screen)[0])
                     bench.game_url = game_site.url
                 results[screen].append((game, floor, clear, other_rates))
-                print("round %d %-8s game %5.1f  floor %5.1f (snake %d)  clear %5.1f  game/floor %.2f  game/clear %.2f%s"
-                      % (round_number, screen, game, floor, length, clear, game / floor, game / clear,
-                         "".join("  other %5.1f" % rate for rate in other_rates)), flush=True)
+                print("round %d %-8s game %5.1f  floor %5.1f (snake %d)  clear %5.1f%s  game/floor %.2f  game/clear %.2f"
+                      % (round_number, screen, game, floor, length, clear,
+                         "".join("  other %5.1f" % rate for rate in other_rates), game / floor, game / clear),
+                      flush=True)
     print("load average after: %.1f %.1f %.1f" % os.getloadavg())
+    # Ratios are taken within a round, then their median over the rounds.
+    print("medians over %d rounds, frames per second" % args.rounds)
     for screen in screens:
         rows = results[screen]
-        line = "%-8s median game %5.1f  floor %5.1f  clear %5.1f  game/floor %.2f  game/clear %.2f" % (
+        line = "%-8s game %5.1f  floor %5.1f  clear %5.1f  game/floor %.2f  game/clear %.2f" % (
             screen, statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows),
             statistics.median(r[2] for r in rows), statistics.median(r[0] / r[1] for r in rows),
             statistics.median(r[0] / r[2] for r in rows))
