@@ -1,6 +1,7 @@
 """The page when things go wrong, in headless Chromium: a lost WebGL context given back
-shows the same board again, with a clean console; a browser without WebGL 2 and a site
-missing one of the game's files get a message in words over the canvas; a slow connection
+shows the same board again, with a clean console; a browser without WebGL 2, a site
+missing one of the game's files and a game that cannot run get a message in words over
+the canvas; a slow connection
 shows the files' progress before the first frame; and the canvas's context carries no
 alpha, depth or stencil. Each test has its own Chromium, site server and folders."""
 
@@ -171,15 +172,27 @@ class PageFailures(unittest.TestCase):
                 self.assertFalse(self.page.evaluate("typeof Module.calledRun !== 'undefined'"))
                 self.browser.stop()
 
-    def test_missing_file_is_named(self):
-        for missing in ("index.data", "index.wasm"):
-            with self.subTest(missing=missing):
+    def test_broken_site_is_named(self):
+        def remove(path):
+            os.remove(path)
+
+        def truncate(path):
+            with open(path, "r+b") as f:
+                f.truncate(os.path.getsize(path) // 2)
+
+        # file, what is done to it, what the page must say
+        cases = (("index.data", remove, ("Brevant could not load index.data", "404")),
+                 ("index.wasm", remove, ("Brevant could not load index.wasm", "404")),
+                 # Arrives whole as served but cannot be compiled: the game aborts.
+                 ("index.wasm", truncate, ("Brevant stopped", "cannot go on")))
+        for name, damage, phrases in cases:
+            with self.subTest(file=name, damage=damage.__name__):
                 copy = tempfile.mkdtemp(prefix="brevant-site-")
                 self.addCleanup(shutil.rmtree, copy, True)
                 shutil.copytree(SITE, copy, dirs_exist_ok=True)
-                os.remove(os.path.join(copy, missing))
+                damage(os.path.join(copy, name))
                 self.open_page(site=copy)
-                self.assert_message_shown("Brevant could not load " + missing, "404")
+                self.assert_message_shown(*phrases)
                 self.browser.stop()
 
     def test_slow_connection_shows_progress_before_the_first_frame(self):
