@@ -21,7 +21,10 @@ import cdp  # noqa: E402
 import static_site  # noqa: E402
 
 LOAD_TIMEOUT = 60.0
-# The first second after a page starts holds its start-up; it is not counted.
+# The first seconds after a page starts hold its start-up (software WebGL compiles its
+# pipelines on first use); they are not counted, on any page.
+WARM_UP = 3.0
+# After a key, until the screen it leads to holds.
 SETTLE = 1.5
 SCREENS = ("start", "running", "over")
 
@@ -104,7 +107,7 @@ class Bench:
             if time.monotonic() > deadline:
                 raise RuntimeError("the game did not start")
             time.sleep(0.05)
-        time.sleep(SETTLE)
+        time.sleep(WARM_UP)
         length = 3
         if screen == "running":
             if not self.page.evaluate(STEER):
@@ -120,12 +123,12 @@ class Bench:
 
     def floor(self, snake):
         self.open("%s?snake=%d" % (self.floor_url, snake))
-        time.sleep(SETTLE)
+        time.sleep(WARM_UP)
         return self.rate()
 
     def clear_only(self):
         self.open(self.floor_url + "?clear")
-        time.sleep(SETTLE)
+        time.sleep(WARM_UP)
         return self.rate()
 
 
