@@ -27,8 +27,8 @@ POLL_INTERVAL = 0.1
 # 400 kbit/s and 400 ms each way, in the DevTools protocol's bytes per second.
 THROTTLE = {"offline": False, "latency": 400, "downloadThroughput": 50000, "uploadThroughput": 50000}
 
-# The same picture drawn twice: software rendering gives the same pixels, and a sliver of
-# the start prompt's cursor-free text may differ by rounding at most.
+# The same picture drawn twice: software rendering gives the same pixels; the bound on the
+# mean difference per channel leaves room for a capture's rounding, not for another board.
 SAME_PICTURE_DIFFERENCE = 1.0
 # The status area's heading and text are light grey on black: this many such pixels show it.
 STATUS_TEXT_PIXELS = 500
