@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/Direction.h"
+#include "render/BoardRenderer.h"
 #include "render/VertexAttribute.h"
 
 namespace {
@@ -83,6 +84,16 @@ void useWindowViewport() {
 }  // namespace
 
 Game::Game() {
+    buildGraphics();
+    board = std::make_unique<Board>();
+}
+
+Game::~Game() {
+    board.reset();
+    releaseGraphics();
+}
+
+void Game::buildGraphics() {
     glClearDepth(1.0);
 
     glGenBuffers(1, &quadBuffer);
@@ -114,11 +125,9 @@ Game::Game() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     textRenderer = std::make_unique<TextRenderer>(fontName, screenWidth, screenHeight);
-    board = std::make_unique<Board>();
 }
 
-Game::~Game() {
-    board.reset();
+void Game::releaseGraphics() {
     plainProgram.reset();
     blurProgram.reset();
     textRenderer.reset();
@@ -127,6 +136,18 @@ Game::~Game() {
     glDeleteRenderbuffers(1, &depthRenderbuffer);
     glDeleteVertexArrays(1, &quadVertexArray);
     glDeleteBuffers(1, &quadBuffer);
+    // Released twice (dropped, then the game ends before a rebuild) deletes nothing twice.
+    colorTexture = framebuffer = depthRenderbuffer = quadVertexArray = quadBuffer = 0;
+}
+
+void Game::dropGraphics() {
+    board->renderer.reset();
+    releaseGraphics();
+}
+
+void Game::rebuildGraphics() {
+    buildGraphics();
+    board->renderer = std::make_unique<BoardRenderer>();
 }
 
 void Game::update(float dt) {

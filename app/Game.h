@@ -32,6 +32,12 @@ public:
     // True while the picture can change by itself: a game under way and not paused, or
     // one about to start on a queued turn.
     bool moving() const;
+    // A browser can take the context away (a GPU reset, a tab put aside) and give back a
+    // fresh one. dropGraphics lets go of every GL object of the run while it is gone (the
+    // calls do nothing then), and rebuildGraphics builds them all anew in the restored
+    // context; the board's game state stays as it was. Nothing may draw in between.
+    void dropGraphics();
+    void rebuildGraphics();
 
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
@@ -44,4 +50,10 @@ public:
     std::unique_ptr<Board> board;
     // While set, the board's update is not called and the frame shows the paused screen.
     bool paused = false;
+
+private:
+    // Everything but the board: the quad, the two post-processing programs, the offscreen
+    // target and the text renderer, built and released in this order.
+    void buildGraphics();
+    void releaseGraphics();
 };

@@ -2,7 +2,9 @@
 // desktop, with the frame loop handed to the browser, which runs one frame per animation
 // frame. main returns at once; the game lives on in the page. Beside the loop: the canvas's
 // drawing buffer kept at the screen's resolution, the page's touch gestures taken as key
-// presses, and the game's state told to the page for its screen-reader line.
+// presses, and the game's state told to the page for its screen-reader line. A context the
+// browser takes away is waited out and the game's GL objects are built again once it comes
+// back; the page (web/status.js) shows what is going on meanwhile.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -27,6 +29,7 @@ constexpr const char* windowTitle = "Brevant";
 // through the code after the loop is handed over.
 constexpr int browserFrameRate = 0;
 constexpr bool simulateInfiniteLoop = true;
+constexpr const char* canvasSelector = "#canvas";
 
 // The drawing buffer is the canvas's size on the page times the screen's pixel ratio, so
 // that the stretched picture and the text are drawn at the screen's own resolution, as on a
@@ -69,10 +72,20 @@ EM_JS(void, showGameState, (int waiting, int over, int paused, int score), {
     if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score);
 });
 
+// Between the browser's webglcontextlost and webglcontextrestored events no frame runs.
+bool contextLost = false;
+
 void errorCallback(int, const char* description) { std::fputs(description, stderr); }
 
-int fail(const char* what) {
+// The page's status area says what failed in words (web/status.js).
+EM_JS(void, showStartFailure, (const char* what, int noWebGl2), {
+    if (Module.showStartFailure) Module.showStartFailure(UTF8ToString(what), noWebGl2 != 0);
+});
+
+// The console gets the line as before.
+int fail(const char* what, bool noWebGl2) {
     std::fprintf(stderr, "Brevant: %s\n", what);
+    showStartFailure(what, noWebGl2 ? 1 : 0);
     return 1;
 }
 
@@ -87,9 +100,33 @@ void reportState() {
     }
 }
 
+// The canvas only: the drawing buffer carries no alpha, depth or stencil of its own, since
+// the scene has its own depth buffer offscreen and the window pass covers every pixel.
+// Each of them would cost the browser a copy or a clear of the canvas every frame.
+void applyCanvasHints() {
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+}
+
+// Returning true calls preventDefault, which is what lets the browser restore the context.
+EM_BOOL onContextLost(int, const void*, void*) {
+    contextLost = true;
+    game->dropGraphics();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    game->rebuildGraphics();
+    contextLost = false;
+    return EM_TRUE;
+}
+
 // Escape sets the window's close flag as on the desktop, but nothing here reads it: a page
 // cannot close itself, and Escape is the browser's own key (it leaves full screen).
 void runFrame(void*) {
+    if (contextLost) return;
     followCanvasSize(maxPixelRatio, maxBufferWidth);
     const Board& board = *game->board;
     const KeyLatches::Key touched = gestures.take(waitingForTurn(board), board.gameOver, game->paused);
@@ -124,18 +161,19 @@ EMSCRIPTEN_KEEPALIVE void brevantTap() { gestures.tap(); }
 }  // extern "C"
 
 int main() {
-    if (!glfwInit()) return fail("cannot start the window system.");
+    if (!glfwInit()) return fail("cannot start the window system.", false);
     glfwSetErrorCallback(errorCallback);
     applyContextHints();
+    applyCanvasHints();
     GLFWwindow* window = glfwCreateWindow(canvasWidth, canvasHeight, windowTitle, nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();
-        return fail("cannot open an 800 by 600 canvas with a WebGL 2 context.");
+        return fail("cannot open an 800 by 600 canvas with a WebGL 2 context.", true);
     }
     glfwMakeContextCurrent(window);
     if (!loadGlEntryPoints()) {
         glfwTerminate();
-        return fail("cannot load the WebGL 2 entry points.");
+        return fail("cannot load the WebGL 2 entry points.", true);
     }
     glGetError();
 
@@ -146,6 +184,8 @@ int main() {
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which
     // still hands the keys to the game) does not reach the window's listener.
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowBlur);
+    emscripten_set_webglcontextlost_callback(canvasSelector, nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvasSelector, nullptr, EM_FALSE, onContextRestored);
     emscripten_set_main_loop_arg(runFrame, nullptr, browserFrameRate, simulateInfiniteLoop);
     return 0;
 }

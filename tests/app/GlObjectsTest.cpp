@@ -1,6 +1,7 @@
 // OpenGL objects over a long run: a hundred played-out games and restarts leave nothing of
 // the old boards alive and the number of live objects of every kind does not climb, and a
-// shut-down Game leaves nothing.
+// shut-down Game leaves nothing. Graphics dropped and rebuilt (as after a lost context in
+// the browser) leave nothing of the old objects and draw the same board again.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "game/Direction.h"
 #include "render/BoardRenderer.h"
 #include "tests/support/GlContext.h"
+#include "tests/support/PixelImage.h"
 
 namespace {
 
@@ -154,6 +156,41 @@ TEST(GlObjects, AShutDownGameLeavesNothingAlive) {
     // as it does when the window library destroys the context at shutdown.
     glUseProgram(0);
     for (const Name& n : names) EXPECT_FALSE(alive(n)) << n.what << " " << n.name << " outlives the Game";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(GlObjects, DroppedAndRebuiltGraphicsDrawTheSameBoardAndLeaveNothingOld) {
+    ASSERT_NE(testgl::window(), nullptr);
+    Game game;
+    // A board in play, with a turn still queued, and then one that is over.
+    game.board->queueTurn(Direction::Left);
+    game.update(stepTime);
+    game.board->queueTurn(Direction::Up);
+    for (bool over : {false, true}) {
+        if (over) playToGameOver(game);
+        game.render();
+        const PixelImage before = PixelImage::window();
+        const Board* board = game.board.get();
+        const int score = board->score;
+        const int direction = board->direction;
+        const int head = board->snake[0];
+        const int queued = board->turnQueue[0];
+        const std::vector<Name> old = gameNames(game);
+
+        game.dropGraphics();
+        glUseProgram(0);  // as the context's loss unbinds it
+        for (const Name& n : old) EXPECT_FALSE(alive(n)) << n.what << " " << n.name << " outlives dropGraphics";
+        game.rebuildGraphics();
+
+        EXPECT_EQ(game.board.get(), board);
+        EXPECT_EQ(board->score, score);
+        EXPECT_EQ(board->direction, direction);
+        EXPECT_EQ(board->snake[0], head);
+        EXPECT_EQ(board->turnQueue[0], queued);
+        EXPECT_EQ(board->gameOver, over);
+        game.render();
+        EXPECT_TRUE(PixelImage::window() == before) << (over ? "game over" : "running") << ": another picture";
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

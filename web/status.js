@@ -1,0 +1,200 @@
+// The page's status area over the canvas: the game's files loading, with their progress,
+// and every way the game can fail to start or stop, said in words with a way out. The page
+// fetches the game's data and WebAssembly itself, so that it can count their bytes and name
+// a file that does not come, and only then starts the game's script. A graphics context
+// the browser takes away is waited out here while the game rebuilds itself (app/mainWeb.cpp).
+// Nothing here writes to the console: that stays the game's own.
+(function () {
+  "use strict";
+
+  var GAME_FILES = ["index.data", "index.wasm", "index.js"];
+  var KILOBYTE = 1024;
+
+  var canvas = document.getElementById("canvas");
+  var status = document.getElementById("status");
+  var state = "loading";
+  var loadedBytes = {};
+  var totalBytes = {};
+
+  function element(tag, className, text) {
+    var node = document.createElement(tag);
+    if (className) node.className = className;
+    if (text) node.textContent = text;
+    return node;
+  }
+
+  // One screen of the status area: a heading, lines of explanation, and optionally the
+  // progress bar or a reload button. state is also left on the element for the tests.
+  function show(newState, heading, lines, extra) {
+    state = newState;
+    status.textContent = "";
+    status.dataset.state = newState;
+    status.appendChild(element("h2", "", heading));
+    lines.forEach(function (line) { status.appendChild(element("p", "", line)); });
+    if (extra) status.appendChild(extra);
+    status.hidden = false;
+  }
+
+  function hide() {
+    state = "running";
+    status.dataset.state = "running";
+    status.hidden = true;
+    status.textContent = "";
+  }
+
+  function reloadButton() {
+    var button = element("button", "", "Reload the page");
+    button.addEventListener("click", function () { location.reload(); });
+    return button;
+  }
+
+  function fail(heading, lines) {
+    if (state === "failed") return;  // the first failure is the one to read
+    show("failed", heading, lines, reloadButton());
+  }
+
+  function kilobytes(n) { return Math.round(n / KILOBYTE); }
+
+  function showProgress() {
+    if (state !== "loading") return;
+    var loaded = 0;
+    var total = 0;
+    var known = true;
+    GAME_FILES.forEach(function (name) {
+      loaded += loadedBytes[name] || 0;
+      if (totalBytes[name]) total += Math.max(totalBytes[name], loadedBytes[name] || 0);
+      else known = false;
+    });
+    var bar = element("div", "bar");
+    var fill = element("div", "fill");
+    bar.appendChild(fill);
+    var line;
+    if (known && total > 0) {
+      fill.style.width = Math.min(100, 100 * loaded / total).toFixed(1) + "%";
+      line = kilobytes(loaded) + " of " + kilobytes(total) + " kB";
+    } else {
+      line = kilobytes(loaded) + " kB";
+    }
+    show("loading", "Loading Brevant\u2026", [line], bar);
+  }
+
+  function LoadFailure(name, reason) {
+    this.name = name;
+    this.reason = reason;
+  }
+
+  // One of the game's files, whole, counted as it arrives.
+  function fetchFile(name) {
+    return fetch(name, { credentials: "same-origin" }).then(function (response) {
+      if (!response.ok) {
+        throw new LoadFailure(name, "the server answered " + response.status + " " + response.statusText);
+      }
+      // A compressed transfer names fewer bytes than arrive; the bar then fills early.
+      totalBytes[name] = Number(response.headers.get("Content-Length")) || 0;
+      var reader = response.body.getReader();
+      var chunks = [];
+      var size = 0;
+      function pump() {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            var whole = new Uint8Array(size);
+            var at = 0;
+            chunks.forEach(function (chunk) { whole.set(chunk, at); at += chunk.length; });
+            return whole.buffer;
+          }
+          chunks.push(part.value);
+          size += part.value.length;
+          loadedBytes[name] = size;
+          showProgress();
+          return pump();
+        });
+      }
+      return pump();
+    }).catch(function (error) {
+      if (error instanceof LoadFailure) throw error;
+      throw new LoadFailure(name, "the connection failed or was cut off");
+    });
+  }
+
+  function webGl2Available() {
+    var probe = document.createElement("canvas");
+    var gl = null;
+    try {
+      gl = probe.getContext("webgl2");
+    } catch (error) {
+      gl = null;
+    }
+    if (!gl) return false;
+    // Let the probe's context go now rather than when it is collected.
+    var lose = gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    return true;
+  }
+
+  function needWebGl2() {
+    fail("Brevant needs WebGL 2", [
+      "This browser could not give the game a WebGL 2 context to draw with.",
+      "Try another browser (a current Firefox, Chrome, Edge or Safari), or switch on hardware " +
+        "acceleration (graphics acceleration) in this browser's settings and restart it."]);
+  }
+
+  function loadFailed(failure) {
+    fail("Brevant could not load " + failure.name, [
+      "The game's file " + failure.name + " did not arrive: " + failure.reason + ".",
+      "The connection may have dropped, or the site is missing the file. Reloading the page tries again."]);
+  }
+
+  function stopped(what) {
+    fail("Brevant stopped", [
+      "The game ran into an error and cannot go on: " + what + ".",
+      "Reloading the page starts a new game."]);
+  }
+
+  // Starts the game's script with its files already in hand.
+  function startGame(files) {
+    var data = files[0];
+    var wasm = files[1];
+    var script = files[2];
+    Module.getPreloadedPackage = function () { return data; };
+    Module.wasmBinary = wasm;
+    Module.onAbort = function (what) { stopped(String(what)); };
+    // The game's main returns once its first frame is scheduled; the frame after postRun
+    // has been drawn by the time the next animation frame's callbacks run.
+    Module.postRun = [function () {
+      requestAnimationFrame(function () { if (state === "loading") hide(); });
+    }];
+    var tag = document.createElement("script");
+    tag.src = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
+    document.body.appendChild(tag);
+  }
+
+  // Called by the game itself when it cannot open its window or context.
+  Module.showStartFailure = function (what, noWebGl2) {
+    if (noWebGl2) needWebGl2();
+    else stopped(what);
+  };
+
+  window.addEventListener("error", function (event) {
+    if (state === "loading" || state === "running") stopped(event.message || "an unknown error");
+  });
+
+  // preventDefault is what allows the browser to give the context back.
+  canvas.addEventListener("webglcontextlost", function (event) {
+    event.preventDefault();
+    if (state !== "running") return;
+    show("lost", "The picture was lost", [
+      "The browser took the game's graphics away (a graphics driver reset or update, or the tab put aside).",
+      "The game waits for them to come back, with the board as it was."], reloadButton());
+  });
+  canvas.addEventListener("webglcontextrestored", function () {
+    // The game rebuilds in its own handler, after this one; its next frame shows the board.
+    if (state === "lost") requestAnimationFrame(function () { requestAnimationFrame(hide); });
+  });
+
+  if (!webGl2Available()) {
+    needWebGl2();
+    return;
+  }
+  showProgress();
+  Promise.all(GAME_FILES.map(fetchFile)).then(startGame, loadFailed);
+})();
