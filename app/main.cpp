@@ -9,6 +9,7 @@
 
 #include "app/ContextHints.h"
 #include "app/FrameLoop.h"
+#include "app/GamepadLibrary.h"
 #include "app/Game.h"
 #include "app/GlLoader.h"
 #include "app/StartupFailure.h"
@@ -52,6 +53,7 @@ int main() {
         showStartupFailure(report);
         return 1;
     }
+    keepGamepadLibraryLoaded();
     glfwSetErrorCallback(errorCallback);
     applyContextHints();
 
