@@ -58,14 +58,15 @@ def start(args, **kwargs):
 
 def run_captured(args, timeout=None, **kwargs):
     """subprocess.run with the output captured as text, started in turn with the files
-    written to be run (SPAWN_LOCK); a process still running after timeout is killed and
-    subprocess.TimeoutExpired raised."""
+    written to be run (SPAWN_LOCK); a process whose output has not ended after timeout is
+    killed and subprocess.TimeoutExpired raised. (Its output may stay open in a process it
+    started, so after the kill it is waited for, not read to the end.)"""
     process = start(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
     try:
         stdout, stderr = process.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
         process.kill()
-        process.communicate()
+        process.wait()
         raise
     return subprocess.CompletedProcess(args, process.returncode, stdout, stderr)
 

@@ -45,8 +45,11 @@ SESSION_TIMEOUT = BOOT_TIMEOUT
 
 def wine_env(prefix):
     """Wine kept quiet (no debug channels, no offer to install Mono or Gecko), in its own
-    prefix, and reading Unix file names as UTF-8 whatever the caller's locale."""
-    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "LC_ALL": "C.UTF-8"}
+    prefix, and reading Unix file names as UTF-8 whatever the caller's locale. A crash ends
+    the process at once with wine's one-line report: wine's debugger, which would otherwise
+    start, is turned off, since it inherits the test's pipes and can keep them open."""
+    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winedbg.exe=d",
+            "LC_ALL": "C.UTF-8"}
 
 
 def booted_prefix():
