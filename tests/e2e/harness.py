@@ -180,7 +180,7 @@ class Game:
             if ids:
                 return ids[0]
             time.sleep(0.1)
-        raise RuntimeError("no Brevant window appeared")
+        raise RuntimeError(f"no Brevant window appeared within {timeout:.0f} s: " + self.stderr())
 
     def key(self, *names):
         """Taps each key in turn."""
