@@ -180,7 +180,12 @@ class StartupFailure(unittest.TestCase):
         self.env = dict(os.environ, **env, MESA_GL_VERSION_OVERRIDE="3.1")
 
     def test_reported_on_standard_error(self):
-        run = harness.run_captured([WINE, os.path.join(self.folder, "brevant.exe")], env=self.env,
+        # Started from a command prompt, which hands the game its standard streams and ends
+        # with the game's own exit code. Wine's status alone can read SIGKILL here: the wine
+        # server kills a process whose Unix side (Mesa's exit handlers) has not ended half a
+        # second after its last Windows thread did, as on a loaded machine it now and then
+        # has not; the exit code Windows saw is 1 all the same.
+        run = harness.run_captured([WINE, "cmd", "/c", os.path.join(self.folder, "brevant.exe")], env=self.env,
                                    timeout=SESSION_TIMEOUT)
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertEqual(run.stdout, "")
