@@ -182,9 +182,9 @@ class StartupFailure(unittest.TestCase):
     def test_reported_on_standard_error(self):
         # Started from a command prompt, which hands the game its standard streams and ends
         # with the game's own exit code. Wine's status alone can read SIGKILL here: the wine
-        # server kills a process whose Unix side (Mesa's exit handlers) has not ended half a
-        # second after its last Windows thread did, as on a loaded machine it now and then
-        # has not; the exit code Windows saw is 1 all the same.
+        # server kills a process whose Unix side (the exit handlers of the libraries it loaded,
+        # Mesa's among them) has not ended half a second after its last Windows thread did, as
+        # on a loaded machine it now and then has not; the exit code Windows saw is 1 all the same.
         run = harness.run_captured([WINE, "cmd", "/c", os.path.join(self.folder, "brevant.exe")], env=self.env,
                                    timeout=SESSION_TIMEOUT)
         self.assertEqual(run.returncode, 1, run.stderr)

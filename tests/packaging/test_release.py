@@ -78,7 +78,7 @@ def changed_paths(trace_dir):
                     continue
                 paths = PATH_ARGUMENT.findall(arguments)
                 for index in CHANGED_PATHS.get(function, []):
-                    directory, path = paths[index]
+                    directory, path = paths[index] if index < len(paths) else ("", "<undecoded path>")
                     base = directory or cwd or "<unknown working directory>"
                     changed.add(os.path.normpath(os.path.join(base, path)))
     return changed
