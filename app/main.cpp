@@ -9,6 +9,7 @@
 
 #include "app/ContextHints.h"
 #include "app/FrameLoop.h"
+#include "app/GamepadLibrary.h"
 #include "app/Game.h"
 #include "app/GlLoader.h"
 #include "app/StandardStreams.h"
@@ -56,6 +57,7 @@ int main() {
         showStartupFailure(report);
         return 1;
     }
+    keepGamepadLibraryLoaded();
     glfwSetErrorCallback(errorCallback);
     applyContextHints();
 

@@ -16,6 +16,8 @@ package_packages=(dpkg-dev lintian appstream desktop-file-utils)
 web_packages=(cmake make emscripten libglm-dev libstb-dev python3)
 # The Windows test: wine plays the cross-built game.
 test_packages+=(wine64)
+# The release test traces what cpack writes.
+test_packages+=(strace)
 # The Windows build: mingw-w64, dpkg-source to unpack GLFW's and GLEW's Debian sources.
 windows_packages=(cmake make libglm-dev libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-common dpkg-dev zip)

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,6 +53,10 @@ int fail(const char* what) {
 
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 1;
+    // The X library writes to its connection without asking to be spared SIGPIPE: a display
+    // that closes the connection then ends the driver without a word. Ignored, the closed
+    // connection is reported (Xlib's fatal IO error) and the driver exits 1.
+    std::signal(SIGPIPE, SIG_IGN);
     testgl::WindowOptions options;
     options.width = windowWidth;
     options.height = windowHeight;

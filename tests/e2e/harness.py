@@ -29,7 +29,8 @@ DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window:
 
 # A process forked while another thread of the test still has a copied executable open for
 # writing inherits that descriptor until it execs, and the copy then fails to start with
-# "Text file busy". Copies of executables and starts of processes therefore take turns.
+# "Text file busy". Every file written to be run (copies, scripts) and every start of a
+# process therefore take turns (make_resource_copy, write_script, start, run_captured, Game).
 SPAWN_LOCK = threading.Lock()
 
 
@@ -49,12 +50,24 @@ def display_refused(stderr):
     return any(text in stderr for text in DISPLAY_REFUSED)
 
 
-def run_captured(args, **kwargs):
-    """subprocess.run with the output captured as text, started in turn with the copies of
-    executables (SPAWN_LOCK)."""
+def start(args, **kwargs):
+    """subprocess.Popen, in turn with the files written to be run (SPAWN_LOCK)."""
     with SPAWN_LOCK:
-        process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
-    stdout, stderr = process.communicate()
+        return subprocess.Popen(args, **kwargs)
+
+
+def run_captured(args, timeout=None, **kwargs):
+    """subprocess.run with the output captured as text, started in turn with the files
+    written to be run (SPAWN_LOCK); a process whose output has not ended after timeout is
+    killed and subprocess.TimeoutExpired raised. (Its output may stay open in a process it
+    started, so after the kill it is waited for, not read to the end.)"""
+    process = start(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
+    try:
+        stdout, stderr = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise
     return subprocess.CompletedProcess(args, process.returncode, stdout, stderr)
 
 
@@ -97,6 +110,15 @@ def make_resource_copy(directory):
     return os.path.join(directory, "brevant")
 
 
+def write_script(path, text):
+    """Writes an executable script at path, in turn with the starts of processes."""
+    with SPAWN_LOCK:
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+    return path
+
+
 class GameEnded(RuntimeError):
     """The game's process ended before its window appeared."""
 
@@ -104,9 +126,12 @@ class GameEnded(RuntimeError):
 class Game:
     """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr).
     command, when given, is the whole command line that starts it (such as the Windows build
-    under wine) in place of the executable alone."""
+    under wine) in place of the executable alone. window_timeout is how long its window may
+    take to appear: longer where the start is slower (under valgrind, a wine session's boot).
+    A game whose window does not appear is killed before the error is raised."""
 
-    def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True, command=None):
+    def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True, command=None,
+                 window_timeout=WINDOW_TIMEOUT):
         self.scratch = tempfile.mkdtemp(prefix="brevant-e2e-")
         self.stdout_path = os.path.join(self.scratch, "stdout")
         self.stderr_path = os.path.join(self.scratch, "stderr")
@@ -118,18 +143,21 @@ class Game:
         self.window = None
         self.status = None
         for attempt in range(2):
-            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err, SPAWN_LOCK:
-                self.process = subprocess.Popen(argv, stdout=out, stderr=err, env=run_env,
-                                                cwd=cwd or self.scratch)
+            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+                self.process = start(argv, stdout=out, stderr=err, env=run_env, cwd=cwd or self.scratch)
             if not wait_for_window:
                 return
             try:
-                self.window = self._find_window()
+                self.window = self._find_window(window_timeout)
                 return
             except GameEnded:
                 if attempt == 1 or not display_refused(self.stderr()):
+                    self.__exit__()
                     raise
                 time.sleep(SECOND_TRY_DELAY)
+            except BaseException:
+                self.__exit__()
+                raise
 
     def __enter__(self):
         return self
@@ -140,8 +168,8 @@ class Game:
             self.process.wait()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def _find_window(self):
-        deadline = time.monotonic() + WINDOW_TIMEOUT
+    def _find_window(self, timeout):
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise GameEnded("the game ended before its window appeared: " + self.stderr())
@@ -152,7 +180,7 @@ class Game:
             if ids:
                 return ids[0]
             time.sleep(0.1)
-        raise RuntimeError("no Brevant window appeared")
+        raise RuntimeError(f"no Brevant window appeared within {timeout:.0f} s: " + self.stderr())
 
     def key(self, *names):
         """Taps each key in turn."""

@@ -8,7 +8,6 @@ allocated while the game draws, is counted and printed, not judged."""
 
 import os
 import shutil
-import subprocess
 import tempfile
 import threading
 import time
@@ -28,8 +27,6 @@ RUN_TIMEOUT = 300.0
 POLL_INTERVAL = 1.0
 # Valgrind runs every thread in turn, so the rasteriser is best kept on the main thread.
 MEMCHECK_ENV = {"LP_NUM_THREADS": "0", "LD_PRELOAD": ""}
-
-# Where the "Game Over" title is drawn, and what its red looks like.
 
 
 def memcheck_command(xml_path):
@@ -75,12 +72,8 @@ def read_report(xml_path):
 
 def wrapper(directory, xml_path, executable):
     """A script that starts executable under memcheck, for the harness, which runs one path."""
-    path = os.path.join(directory, "under-memcheck")
-    with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec " + " ".join(memcheck_command(xml_path)) + " " + executable + "\n")
-    os.chmod(path, 0o755)
-    return path
-
+    return harness.write_script(os.path.join(directory, "under-memcheck"),
+                                "#!/bin/sh\nexec " + " ".join(memcheck_command(xml_path)) + " " + executable + "\n")
 
 
 def wait_for_picture(game, predicate, timeout):
@@ -104,15 +97,16 @@ class Valgrind(unittest.TestCase):
             life = {}
 
             def run_life():
-                # The driver itself tries a display that turns it away once more.
-                life["run"] = subprocess.run(memcheck_command(life_xml) + [GAME_LIFE, str(GAMES)], env=env,
-                                             capture_output=True, text=True, timeout=RUN_TIMEOUT)
+                # The driver itself tries a display that turns it away once more. Started in
+                # turn with the wrapper script, which is written meanwhile.
+                life["run"] = harness.run_captured(memcheck_command(life_xml) + [GAME_LIFE, str(GAMES)], env=env,
+                                                   timeout=RUN_TIMEOUT)
 
             driver = threading.Thread(target=run_life)
             driver.start()
             try:
                 under_memcheck = wrapper(scratch, game_xml, PLAIN_GAME)
-                with harness.Game(executable=under_memcheck, env=MEMCHECK_ENV) as game:
+                with harness.Game(executable=under_memcheck, env=MEMCHECK_ENV, window_timeout=RUN_TIMEOUT) as game:
                     self.assertTrue(game.wait_for_output(lambda out: out.strip() != "", timeout=RUN_TIMEOUT),
                                     "no frames under memcheck")
                     game.key("Up")
@@ -129,6 +123,7 @@ class Valgrind(unittest.TestCase):
             self.assertEqual(status, 0, err)
             self.assertTrue(harness.fps_lines_only(out), out)
             self.assertEqual(err, "")
+            self.assertIn("run", life, "the game life driver did not end in time")
             run = life["run"]
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(run.stdout, f"{GAMES}\n")

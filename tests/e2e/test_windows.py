@@ -38,12 +38,18 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi
 FONT_ERROR = "Error: Failed to load font.png!"
 OPENGL_FAILURE = "Brevant: cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
 FPS_LINES_WANTED = 2
+# A first start in a prefix boots a wine session (wineboot, services, the desktop's
+# explorer) before the game itself starts: on a loaded machine that takes as long as a boot.
+SESSION_TIMEOUT = BOOT_TIMEOUT
 
 
 def wine_env(prefix):
     """Wine kept quiet (no debug channels, no offer to install Mono or Gecko), in its own
-    prefix, and reading Unix file names as UTF-8 whatever the caller's locale."""
-    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "LC_ALL": "C.UTF-8"}
+    prefix, and reading Unix file names as UTF-8 whatever the caller's locale. A crash ends
+    the process at once with wine's one-line report: wine's debugger, which would otherwise
+    start, is turned off, since it inherits the test's pipes and can keep them open."""
+    return {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winedbg.exe=d",
+            "LC_ALL": "C.UTF-8"}
 
 
 def booted_prefix():
@@ -133,11 +139,15 @@ class WindowsPlay(test_play.Play):
 
     def start_game(self):
         game = harness.Game(command=[WINE, os.path.join(self.folder, "brevant.exe")], env=self.env,
-                            cwd=self.elsewhere)
-        self.assertEqual(game.name(), "Brevant")
-        self.assertEqual(game.geometry(), (800, 600))
-        # With no window manager, wine's window does not take the keyboard focus by itself.
-        harness.run_x_client(["xdotool", "windowfocus", game.window], check=True)
+                            cwd=self.elsewhere, window_timeout=SESSION_TIMEOUT)
+        try:
+            self.assertEqual(game.name(), "Brevant")
+            self.assertEqual(game.geometry(), (800, 600))
+            # With no window manager, wine's window does not take the keyboard focus by itself.
+            harness.run_x_client(["xdotool", "windowfocus", game.window], check=True)
+        except BaseException:
+            game.__exit__(None, None, None)
+            raise
         return game
 
     def test_missing_font(self):
@@ -170,16 +180,22 @@ class StartupFailure(unittest.TestCase):
         self.env = dict(os.environ, **env, MESA_GL_VERSION_OVERRIDE="3.1")
 
     def test_reported_on_standard_error(self):
-        run = subprocess.run([WINE, os.path.join(self.folder, "brevant.exe")], env=self.env, capture_output=True,
-                             text=True, timeout=harness.EXIT_TIMEOUT)
+        # Started from a command prompt, which hands the game its standard streams and ends
+        # with the game's own exit code. Wine's status alone can read SIGKILL here: the wine
+        # server kills a process whose Unix side (the exit handlers of the libraries it loaded,
+        # Mesa's among them) has not ended half a second after its last Windows thread did, as
+        # on a loaded machine it now and then has not; the exit code Windows saw is 1 all the same.
+        run = harness.run_captured([WINE, "cmd", "/c", os.path.join(self.folder, "brevant.exe")], env=self.env,
+                                   timeout=SESSION_TIMEOUT)
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertEqual(run.stdout, "")
         self.assertTrue(run.stderr.endswith(OPENGL_FAILURE + "\n"), run.stderr)
 
     def test_shown_in_a_box_without_standard_error(self):
         # cmd's start gives a window program no standard handles, as Explorer does.
-        process = subprocess.Popen([WINE, "cmd", "/c", "start", "/wait", "brevant.exe"], env=self.env,
-                                   cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = harness.start([WINE, "cmd", "/c", "start", "/wait", "brevant.exe"], env=self.env,
+                                cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(process.wait)
         self.addCleanup(process.kill)
         box = self.find_box(process)
         self.assertNotEqual(harness.window_size(box), (800, 600), "the game's own window, not a box")
@@ -189,7 +205,7 @@ class StartupFailure(unittest.TestCase):
         self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), 1)
 
     def find_box(self, process):
-        deadline = time.monotonic() + harness.WINDOW_TIMEOUT
+        deadline = time.monotonic() + SESSION_TIMEOUT
         while time.monotonic() < deadline:
             self.assertIsNone(process.poll(), "the game ended without showing a box")
             found = harness.run_x_client(["xdotool", "search", "--onlyvisible", "--name", "^Brevant$"]).stdout.split()

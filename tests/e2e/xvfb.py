@@ -8,7 +8,13 @@ game or an X server uses a display of its own, never the one the suite may run u
 
 or, for a server with other settings or for one test, `with xvfb.Xvfb(...) as server:` and
 DISPLAY=server.display for what runs on it. Numbers are picked at random among free ones,
-so parallel tests do not collide; a number another server takes first is given up."""
+so parallel tests do not collide; a number another server takes first is given up.
+
+Every server runs with -noreset. By default an X server resets whenever its last client
+leaves, and closes every connection it has accepted but not yet set up: a client that is
+slow to send its first request (a game under valgrind, or any client on a loaded machine)
+and connects just as a short-lived client such as xdotool leaves then finds its connection
+closed, and dies of SIGPIPE on its first write or says "Failed to open display"."""
 
 import os
 import random
@@ -37,7 +43,8 @@ class Xvfb:
                 continue
             self.display = f":{number}"
             self.process = subprocess.Popen(
-                ["Xvfb", self.display, "-screen", "0", size + "x24", "-nolisten", "tcp", *extra_args],
+                ["Xvfb", self.display, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset",
+                 *extra_args],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if self._wait_until_ready():
                 return

@@ -39,6 +39,19 @@ SHIPPED = ["usr/games/brevant",
            "usr/share/doc/brevant/copyright",
            "usr/share/doc/brevant/changelog.gz"]
 GLFW_EITHER = re.compile(r"libglfw3 \(>= [^)]+\) \| libglfw3-wayland \(>= [^)]+\)")
+# The calls that create, change or remove a file, traced in cpack and all it starts; for
+# each call other than an open, which of its path arguments it changes.
+CHANGED_PATHS = {"mkdir": [0], "mkdirat": [0], "rmdir": [0], "unlink": [0], "unlinkat": [0], "rename": [0, 1],
+                 "renameat": [0, 1], "renameat2": [0, 1], "link": [1], "linkat": [1], "symlink": [1],
+                 "symlinkat": [1], "truncate": [0], "chmod": [0], "fchmodat": [0], "mknod": [0], "mknodat": [0]}
+OPENS = ("open", "openat", "creat")
+WRITE_FLAGS = re.compile(r"\bO_(WRONLY|RDWR|CREAT|TRUNC)\b")
+# strace -y shows the directory a descriptor or AT_FDCWD stands for as <path>.
+TRACED_CALL = re.compile(r"^(\w+)\((.*)\)\s+= (-?\d+)(?:<(.*)>)?")
+PATH_ARGUMENT = re.compile(r'(?:(?:AT_FDCWD|\d+)<([^>]*)>, )?"((?:[^"\\]|\\.)*)"')
+WORKING_DIRECTORY = re.compile(r"AT_FDCWD<([^>]*)>")
+# What any program may write to outside the tree: the null device and terminals.
+DEVICES = "/dev/"
 
 
 def ignore_build_output(directory, names):
@@ -48,14 +61,47 @@ def ignore_build_output(directory, names):
     return [name for name in names if name.startswith("build") or name == ".git"]
 
 
+def changed_paths(trace_dir):
+    """The absolute paths that the traced processes (strace -ff -y, one file each in
+    trace_dir) created, opened for writing, renamed or removed. A relative path is taken
+    from the directory its call names, else from the process's working directory as its
+    last AT_FDCWD showed it (the loader's first opens show it in every process)."""
+    changed = set()
+    for name in os.listdir(trace_dir):
+        cwd = None
+        with open(os.path.join(trace_dir, name), errors="replace") as f:
+            for line in f:
+                call = TRACED_CALL.match(line)
+                if call is None or int(call.group(3)) < 0:
+                    continue
+                function, arguments, result_path = call.group(1), call.group(2), call.group(4)
+                known = WORKING_DIRECTORY.findall(arguments)
+                cwd = known[-1] if known else cwd
+                if function in OPENS:
+                    if result_path and (function == "creat" or WRITE_FLAGS.search(arguments)):
+                        changed.add(result_path)
+                    continue
+                paths = PATH_ARGUMENT.findall(arguments)
+                for index in CHANGED_PATHS.get(function, []):
+                    directory, path = paths[index] if index < len(paths) else ("", "<undecoded path>")
+                    base = directory or cwd or "<unknown working directory>"
+                    changed.add(os.path.normpath(os.path.join(base, path)))
+    return changed
+
+
 def release(scratch, source_name, build_name, jobs):
     """Copies the sources to scratch/source_name, builds them in scratch/build_name and
-    makes the package there; returns the build directory."""
+    makes the package there, with every file cpack and what it starts change traced;
+    returns (the build directory, the changed paths outside it)."""
     source = os.path.join(scratch, source_name)
     build_dir = os.path.join(scratch, build_name)
+    trace_dir = os.path.join(scratch, build_name + "-trace")
+    os.mkdir(trace_dir)
     shutil.copytree(builds.SOURCE_DIR, source, ignore=ignore_build_output, symlinks=True)
     builds.build(source, build_dir, LAYOUT, jobs=jobs)
-    run = subprocess.run([CPACK, "-G", "DEB"], cwd=build_dir, capture_output=True, text=True,
+    strace = ["strace", "-f", "-ff", "-y", "-qq", "-s", "4096", "-e", "signal=none", "-o",
+              os.path.join(trace_dir, "trace"), "-e", "trace=" + ",".join([*OPENS, *CHANGED_PATHS])]
+    run = subprocess.run(strace + [CPACK, "-G", "DEB"], cwd=build_dir, capture_output=True, text=True,
                          env=dict(os.environ, SOURCE_DATE_EPOCH=SOURCE_DATE_EPOCH), timeout=builds.BUILD_TIMEOUT)
     if run.returncode != 0:
         raise RuntimeError("cpack -G DEB failed:\n" + run.stdout + run.stderr)
@@ -63,7 +109,9 @@ def release(scratch, source_name, build_name, jobs):
     records = os.listdir(os.path.join(build_dir, "installs"))
     if records:
         raise RuntimeError("cpack's staging install was recorded for uninstalling: %s" % records)
-    return build_dir
+    outside = sorted(path for path in changed_paths(trace_dir)
+                     if not path.startswith((build_dir + os.sep, DEVICES)))
+    return build_dir, outside
 
 
 def setUpModule():
@@ -86,10 +134,12 @@ class Release(unittest.TestCase):
         jobs = max(1, (os.cpu_count() or 2) // len(places))
         try:
             with concurrent.futures.ThreadPoolExecutor(max_workers=len(places)) as pool:
-                cls.builds = list(pool.map(lambda place: release(cls.scratch, *place, jobs), places))
+                releases = list(pool.map(lambda place: release(cls.scratch, *place, jobs), places))
         except Exception:
             shutil.rmtree(cls.scratch, ignore_errors=True)
             raise
+        cls.builds = [build_dir for build_dir, _ in releases]
+        cls.written_outside = [outside for _, outside in releases]
         cls.packages = [os.path.join(build_dir, PACKAGE.format(architecture)) for build_dir in cls.builds]
         cls.package = cls.packages[0]
         cls.architecture = architecture
@@ -103,6 +153,11 @@ class Release(unittest.TestCase):
         self.assertTrue(first == second, "the two builds' executables differ")
         first, second = (read(package) for package in self.packages)
         self.assertTrue(first == second, "the two packages differ with SOURCE_DATE_EPOCH set")
+
+    def test_cpack_changes_nothing_outside_its_build_tree(self):
+        # Two packages built at once on one machine must not meet anywhere.
+        for build_dir, outside in zip(self.builds, self.written_outside):
+            self.assertEqual(outside, [], build_dir)
 
     def test_package_metadata(self):
         def field(name):

@@ -1,0 +1,4 @@
+// Everywhere but Windows the window library unloads nothing that a thread still runs.
+#include "app/GamepadLibrary.h"
+
+void keepGamepadLibraryLoaded() {}
