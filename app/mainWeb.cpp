@@ -136,8 +136,8 @@ void runFrame(void*) {
 }
 
 // A game under way pauses when the page goes out of sight (another tab, a minimised
-// browser) or the browser window loses the keyboard to another window; only P or a pad's
-// Start resumes it. A hidden page gets no animation frames, so it costs nothing meanwhile
+// browser) or the browser window loses the keyboard to another window; only P, a pad's
+// Start or a tap resumes it. A hidden page gets no animation frames, so it costs nothing meanwhile
 // (and the pause comes with the first frame after it, before any step).
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (event->hidden) loop->askPause();

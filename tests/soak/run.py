@@ -69,6 +69,22 @@ def slope_kib_per_minute(samples):
     return 60.0 * num / den if den else 0.0
 
 
+def longest_silence(line_counts):
+    """The longest time between two samples that saw the same number of frame-rate lines,
+    after the first line: time in which the game surely printed none. Samples come late on a
+    loaded machine, and a line that arrived between two late samples is no silence; the
+    start-up before the first line is not counted. None when no line came at all."""
+    longest = None
+    run_start = None
+    for (t, n), previous in zip(line_counts, [None] + line_counts[:-1]):
+        if n == 0:
+            continue
+        if previous is None or previous[1] != n:
+            run_start = t
+        longest = max(longest or 0.0, t - run_start)
+    return longest
+
+
 def soak(executable, seconds, seed, growth_kib):
     rng = random.Random(seed)
     problems = []
@@ -77,12 +93,12 @@ def soak(executable, seconds, seed, growth_kib):
     bursts = 0
     game_overs = 0
     restarts = 0
-    fps_times = []
+    # (seconds, frame-rate lines so far) at every sample.
+    line_counts = []
     with harness.Game(executable=executable, env={"LD_PRELOAD": preload_for(executable)}) as game:
         pid = game.process.pid
         start = time.monotonic()
         next_sample = start
-        last_lines = 0
         was_over = False
         while time.monotonic() - start < seconds:
             now = time.monotonic()
@@ -92,10 +108,7 @@ def soak(executable, seconds, seed, growth_kib):
             if now >= next_sample:
                 next_sample += SAMPLE_INTERVAL
                 samples.append((now - start, resident_kib(pid)))
-                lines = len(game.stdout().splitlines())
-                if lines > last_lines:
-                    fps_times.append(now - start)
-                    last_lines = lines
+                line_counts.append((now - start, len(game.stdout().splitlines())))
             # Looked at before every press, not once a sample: Space comes often, so a game
             # over may last well under a second, and on a loaded machine only a few happen.
             over = harness.shows_game_over(game.grab())
@@ -126,9 +139,11 @@ def soak(executable, seconds, seed, growth_kib):
     if not harness.fps_lines_only(out):
         problems.append("standard output holds more than frame-rate lines: " +
                         repr([line for line in out.splitlines() if not line.isdigit()][:5]))
-    gaps = [b - a for a, b in zip([0.0] + fps_times, fps_times + [elapsed])]
-    if max(gaps) > MAX_FPS_GAP:
-        problems.append(f"no frame-rate line for {max(gaps):.1f} s")
+    gap = longest_silence(line_counts)
+    if gap is None:
+        problems.append("no frame-rate line at all")
+    elif gap > MAX_FPS_GAP:
+        problems.append(f"no frame-rate line for {gap:.1f} s")
 
     warm_up = max(MIN_WARM_UP, WARM_UP_SHARE * elapsed)
     settled = [(t, v) for t, v in samples if t >= warm_up]
@@ -140,7 +155,7 @@ def soak(executable, seconds, seed, growth_kib):
         "restarts seen": restarts,
         "frame-rate lines": len(out.splitlines()),
         "frame rates (min/median/max)": "/".join(str(v) for v in frame_rate_summary(out)),
-        "longest gap between frame-rate lines (s)": round(max(gaps), 1),
+        "longest gap between frame-rate lines (s)": round(gap or 0.0, 1),
     }
     if settled:
         anonymous = [(t, v[0]) for t, v in settled]

@@ -96,6 +96,8 @@ class PageFailures(unittest.TestCase):
         raise AssertionError("the status area never showed %r; last %r\n%s" % (wanted, seen, "\n".join(self.console())))
 
     def wait_for_start_prompt(self, timeout=LOAD_TIMEOUT):
+        # The page places the canvas once it has loaded; its place is read after that.
+        self.wait_for_state("running", timeout)
         self.origin = self.canvas_origin()
         self.capture_until(test_play.PROMPT[2],
                            lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
