@@ -70,18 +70,11 @@ class Shot:
         return tuple(self.pixels[i:i + 3])
 
 
-class Browser(unittest.TestCase):
+class PageHelpers:
+    """What every browser test does with its page: size the view, find the canvas, read its
+    pixels, tap keys, read the console. Mixed into each browser test class beside TestCase;
+    the class sets self.page, and self.origin before it captures."""
     assert_fresh_board = test_play.Play.assert_fresh_board
-
-    def setUp(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
-                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
-        site = static_site.StaticSite(SITE)
-        self.addCleanup(site.stop)
-        self.url = site.url
-        self.browser = cdp.Chromium()
-        self.addCleanup(self.browser.stop)
-        self.page = self.browser.page
 
     def view(self, size):
         width, height = size
@@ -143,6 +136,19 @@ class Browser(unittest.TestCase):
             elif method == "Runtime.exceptionThrown":
                 lines.append("exception " + params["exceptionDetails"].get("text", ""))
         return lines
+
+
+
+class Browser(PageHelpers, unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
+                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        site = static_site.StaticSite(SITE)
+        self.addCleanup(site.stop)
+        self.url = site.url
+        self.browser = cdp.Chromium()
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.page
 
     def test_a_game_on_the_page(self):
         self.view(FULL_VIEW)

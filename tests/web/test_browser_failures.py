@@ -53,14 +53,7 @@ def light_pixels(image):
                if min(image.pixel(x, y)) > STATUS_TEXT_LEVEL)
 
 
-class PageFailures(unittest.TestCase):
-    capture = test_browser.Browser.capture
-    capture_until = test_browser.Browser.capture_until
-    console = test_browser.Browser.console
-    key = test_browser.Browser.key
-    view = test_browser.Browser.view
-    canvas_origin = test_browser.Browser.canvas_origin
-    assert_fresh_board = test_play.Play.assert_fresh_board
+class PageFailures(test_browser.PageHelpers, unittest.TestCase):
 
     def setUp(self):
         self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),

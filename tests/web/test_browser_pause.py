@@ -39,16 +39,9 @@ PAUSED = test_pause.PAUSED
 CONTINUE = test_pause.CONTINUE
 
 
-class BrowserPause(unittest.TestCase):
-    # The page test's own helpers, without its test.
+class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
+    # The page test's own page: served, in a Chromium of its own.
     setUp = test_browser.Browser.setUp
-    view = test_browser.Browser.view
-    canvas_origin = test_browser.Browser.canvas_origin
-    capture = test_browser.Browser.capture
-    capture_until = test_browser.Browser.capture_until
-    key = test_browser.Browser.key
-    console = test_browser.Browser.console
-    assert_fresh_board = test_play.Play.assert_fresh_board
 
     def load(self):
         self.view(test_browser.FULL_VIEW)

@@ -103,14 +103,7 @@ def snake_blur(image):
     return sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)
 
 
-class Screens(unittest.TestCase):
-    capture = test_browser.Browser.capture
-    capture_until = test_browser.Browser.capture_until
-    key = test_browser.Browser.key
-    scroll = test_browser.Browser.scroll
-    console = test_browser.Browser.console
-    canvas_origin = test_browser.Browser.canvas_origin
-    assert_fresh_board = test_play.Play.assert_fresh_board
+class Screens(test_browser.PageHelpers, unittest.TestCase):
 
     def setUp(self):
         self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
