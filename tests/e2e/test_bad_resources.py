@@ -315,7 +315,9 @@ class BadResources(unittest.TestCase):
             slots = queue.Queue()
             for slot in range(SLOT_COLUMNS * SLOT_ROWS):
                 slots.put(slot)
-            workers = min(SLOT_COLUMNS * SLOT_ROWS, max(2, os.cpu_count() or 2))
+            # As many games at once as the cores this test may run on (taskset's, a CI
+            # machine's), not as the machine has.
+            workers = min(SLOT_COLUMNS * SLOT_ROWS, max(2, len(os.sched_getaffinity(0))))
             with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
                 futures = [pool.submit(run_case, case, slots, scratch) for case in table]
                 outcomes = [future.result() for future in futures]
