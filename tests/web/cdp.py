@@ -170,18 +170,12 @@ class Chromium:
     def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="brevant-chromium-")
         flags = CHROMIUM_FLAGS + list(extra_flags) + ["--user-data-dir=" + self.profile]
-        command = [chromium_executable()]
         if os.geteuid() == 0:
             # Chromium refuses to start its sandbox as root.
             flags.append("--no-sandbox")
-            # As root it also raises its GPU process above everything else (nice -8), and
-            # with software WebGL that process keeps cores busy: the games that other tests
-            # run beside it would get a small share of a core. Without the right to raise a
-            # priority it stays where a user's Chromium stays.
-            command = ["setpriv", "--bounding-set=-sys_nice", "--"] + command
         self.log_path = os.path.join(self.profile, "chromium.log")
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen(command + flags + ["about:blank"],
+            self.process = subprocess.Popen([chromium_executable()] + flags + ["about:blank"],
                                             stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                             start_new_session=True)
         try:
