@@ -101,7 +101,14 @@ class PageHelpers:
             if predicate(image):
                 return image
             time.sleep(0.05)
-        raise AssertionError("timed out waiting for " + what + "\n" + "\n".join(self.console()))
+        raise AssertionError("timed out waiting for " + what + "\n" + self.page_state())
+
+    def page_state(self):
+        """What a failed wait saw: the game's screen as the page tells it, whether the page was
+        in sight and had the keyboard, and the console lines."""
+        state = self.page.evaluate("[(document.getElementById('spoken') || {}).textContent, "
+                                   "document.visibilityState, document.hasFocus()]")
+        return "page: %r, %s, focus %s\n" % tuple(state) + "\n".join(self.console())
 
     def key(self, name):
         """Taps a key: down and up at once, most often between two of the game's frames,

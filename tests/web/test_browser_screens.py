@@ -134,7 +134,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
             if value:
                 return value
             time.sleep(0.05)
-        raise AssertionError("timed out waiting for " + what + "\n" + "\n".join(self.console()))
+        raise AssertionError("timed out waiting for " + what + "\n" + self.page_state())
 
     def spoken(self):
         return self.page.evaluate("document.getElementById('spoken').textContent")
