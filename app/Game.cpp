@@ -1,6 +1,6 @@
 // Building and releasing the run's objects, and the three passes of every frame:
 // the scene offscreen, the image onto the window (blurred once the game is over or while it
-// is paused), the text.
+// is paused), the text. Where asked, a board that stands still is not drawn again.
 #include "app/Game.h"
 
 #include <GLFW/glfw3.h>
@@ -74,11 +74,10 @@ std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const 
 
 // The window's framebuffer may be larger than the offscreen image (a scaled desktop):
 // the window pass then stretches the image over all of it.
-void useWindowViewport() {
-    int width = targetWidth;
-    int height = targetHeight;
+void windowSize(int& width, int& height) {
+    width = targetWidth;
+    height = targetHeight;
     if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
-    glViewport(0, 0, width, height);
 }
 
 }  // namespace
@@ -128,6 +127,9 @@ void Game::buildGraphics() {
 }
 
 void Game::releaseGraphics() {
+    backdrop.reset();
+    backdropCurrent = false;
+    sceneShown.forget();
     plainProgram.reset();
     blurProgram.reset();
     textRenderer.reset();
@@ -180,23 +182,70 @@ bool Game::moving() const {
 }
 
 void Game::render() {
+    const bool blurred = board->gameOver || paused;
+    const bool still = keepStillPictures && !moving();
+    if (!still) sceneShown.forget();
+    if (!sceneShown.shows(*board)) {
+        drawScene();
+        if (still) sceneShown.record(*board);
+        backdropCurrent = false;
+    }
+
+    int width = 0;
+    int height = 0;
+    windowSize(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBindVertexArray(quadVertexArray);
+    glDisable(GL_DEPTH_TEST);
+    if (still && blurred) {
+        showKeptBackdrop(width, height);
+    } else {
+        showImage(blurred ? *blurProgram : *plainProgram, colorTexture);
+    }
+    drawText();
+}
+
+void Game::drawScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, targetWidth, targetHeight);
     glEnable(GL_DEPTH_TEST);
     glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     board->draw();
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    useWindowViewport();
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBindVertexArray(quadVertexArray);
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(board->gameOver || paused ? blurProgram->id : plainProgram->id);
+void Game::showImage(const ShaderProgram& program, GLuint texture) const {
+    glUseProgram(program.id);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, quadVertexCount);
+}
 
+// The blur drawn into a target of the window's own size lands on the same pixels, with the
+// same 2 by 2 quads, as drawn onto the window; the plain program then reads it back texel
+// for texel.
+void Game::showKeptBackdrop(int windowWidth, int windowHeight) {
+    if (!backdrop || !backdrop->sized(windowWidth, windowHeight)) {
+        backdrop.reset();
+        backdrop = std::make_unique<ImageTarget>(windowWidth, windowHeight);
+        backdropCurrent = false;
+    }
+    if (!backdrop->complete) {
+        showImage(*blurProgram, colorTexture);
+        return;
+    }
+    if (!backdropCurrent) {
+        glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
+        showImage(*blurProgram, colorTexture);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        backdropCurrent = true;
+    }
+    showImage(*plainProgram, backdrop->texture);
+}
+
+void Game::drawText() const {
     const TextRenderer& text = *textRenderer;
     text.draw(title, titleText.color, titleText.x, titleText.y, titleText.size);
     text.drawRightAligned(std::to_string(board->score), scoreText.color, scoreText.x, scoreText.y, scoreText.size);

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "game/Board.h"
+#include "render/ImageTarget.h"
+#include "render/SceneRecord.h"
 #include "render/ShaderProgram.h"
 #include "text/TextRenderer.h"
 
@@ -50,10 +52,28 @@ public:
     std::unique_ptr<Board> board;
     // While set, the board's update is not called and the frame shows the paused screen.
     bool paused = false;
+    // Set by the browser build, where software WebGL takes most of a frame to draw the
+    // board: while the board stands still (the start screen, a game over, a pause), the
+    // offscreen image is drawn again only when the board shows something new, and the
+    // blurred backdrop is kept at the window's size and copied. The pixels are the same.
+    bool keepStillPictures = false;
 
 private:
+    // The offscreen pass: the board's scene into the offscreen target.
+    void drawScene();
+    // The image of texture drawn over the bound framebuffer through program, as one quad.
+    void showImage(const ShaderProgram& program, GLuint texture) const;
+    // The blurred backdrop onto the window, from the kept copy while it is current.
+    void showKeptBackdrop(int windowWidth, int windowHeight);
+    void drawText() const;
+
     // Everything but the board: the quad, the two post-processing programs, the offscreen
     // target and the text renderer, built and released in this order.
     void buildGraphics();
     void releaseGraphics();
+
+    SceneRecord sceneShown;
+    std::unique_ptr<ImageTarget> backdrop;
+    // Whether backdrop holds the blur of the offscreen image as it now is.
+    bool backdropCurrent = false;
 };

@@ -179,6 +179,7 @@ int main() {
 
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();
+    game->keepStillPictures = true;
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which

@@ -118,8 +118,13 @@ void feed(Board& board) {
     board.food = cell;
 }
 
-TEST(Allocation, NoneDuringAThousandFramesOfPlay) {
+// Drawn afresh every frame, and with the pictures of a board standing still kept (the
+// browser's way), whose record and backdrop are made in the first frames that need them.
+class Allocation : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Allocation, NoneDuringAThousandFramesOfPlay) {
     Game game;
+    game.keepStillPictures = GetParam();
     // A finished board of its own, to show the blurred game-over frame once before counting.
     auto finished = std::make_unique<Board>();
     finished->queueTurn(Direction::Left);
@@ -156,5 +161,7 @@ TEST(Allocation, NoneDuringAThousandFramesOfPlay) {
     EXPECT_GE(game.board->score, 500);
     EXPECT_TRUE(game.board->gameOver);
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawnAfreshOrKept, Allocation, ::testing::Bool());
 
 }  // namespace

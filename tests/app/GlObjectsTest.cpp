@@ -162,6 +162,8 @@ TEST(GlObjects, AShutDownGameLeavesNothingAlive) {
 TEST(GlObjects, DroppedAndRebuiltGraphicsDrawTheSameBoardAndLeaveNothingOld) {
     ASSERT_NE(testgl::window(), nullptr);
     Game game;
+    // As the browser, the one build that drops its graphics, runs it.
+    game.keepStillPictures = true;
     // A board in play, with a turn still queued, and then one that is over.
     game.board->queueTurn(Direction::Left);
     game.update(stepTime);
@@ -176,6 +178,7 @@ TEST(GlObjects, DroppedAndRebuiltGraphicsDrawTheSameBoardAndLeaveNothingOld) {
         const int head = board->snake[0];
         const int queued = board->turnQueue[0];
         const std::vector<Name> old = gameNames(game);
+        const std::array<int, kindCount> liveBefore = liveObjects(highest(old) + nameMargin);
 
         game.dropGraphics();
         glUseProgram(0);  // as the context's loss unbinds it
@@ -190,6 +193,8 @@ TEST(GlObjects, DroppedAndRebuiltGraphicsDrawTheSameBoardAndLeaveNothingOld) {
         EXPECT_EQ(board->gameOver, over);
         game.render();
         EXPECT_TRUE(PixelImage::window() == before) << (over ? "game over" : "running") << ": another picture";
+        const std::array<int, kindCount> liveAfter = liveObjects(highest(gameNames(game)) + nameMargin);
+        for (std::size_t k = 0; k < kindCount; ++k) EXPECT_EQ(liveAfter[k], liveBefore[k]) << kindNames[k] << " alive";
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,0 +1,23 @@
+// A framebuffer whose one attachment is a colour texture of a given size, with no depth,
+// read back texel for texel (nearest filtering): a picture kept from one frame for the next.
+#pragma once
+
+#include <GL/glew.h>
+
+class ImageTarget {
+public:
+    // Needs a current context. An implementation that cannot render into it leaves it
+    // incomplete; the caller then draws the picture as before instead.
+    ImageTarget(int targetWidth, int targetHeight);
+    ~ImageTarget();
+    ImageTarget(const ImageTarget&) = delete;
+    ImageTarget& operator=(const ImageTarget&) = delete;
+
+    bool sized(int w, int h) const { return w == width && h == height; }
+
+    const int width;
+    const int height;
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    bool complete = false;
+};
