@@ -55,7 +55,8 @@ public:
     // Set by the browser build, where software WebGL takes most of a frame to draw the
     // board: while the board stands still (the start screen, a game over, a pause), the
     // offscreen image is drawn again only when the board shows something new, and the
-    // blurred backdrop is kept at the window's size and copied. The pixels are the same.
+    // blurred backdrop is kept at the window's size and copied. The pixels are the same,
+    // but for a rare one-level rounding where the window is larger than the picture.
     bool keepStillPictures = false;
 
 private:
