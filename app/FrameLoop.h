@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/FpsCounter.h"
-#include "app/Gamepads.h"
-#include "app/KeyLatches.h"
+#include "app/input/Gamepads.h"
+#include "app/input/KeyLatches.h"
 
 struct GLFWwindow;
 class Game;

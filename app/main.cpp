@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/ContextHints.h"
+#include "app/platform/GameWindow.h"
 #include "app/FrameLoop.h"
-#include "app/GamepadLibrary.h"
+#include "app/platform/GamepadLibrary.h"
 #include "app/Game.h"
-#include "app/GlLoader.h"
-#include "app/StandardStreams.h"
-#include "app/StartupFailure.h"
+#include "app/platform/GlLoader.h"
+#include "app/platform/StandardStreams.h"
+#include "app/platform/StartupFailure.h"
 
 namespace {
 

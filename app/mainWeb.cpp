@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ContextHints.h"
+#include "app/platform/GameWindow.h"
 #include "app/FrameLoop.h"
 #include "app/Game.h"
-#include "app/GlLoader.h"
-#include "app/TouchGestures.h"
+#include "app/platform/GlLoader.h"
+#include "app/input/TouchGestures.h"
 #include "game/Direction.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Touch play on the canvas. A swipe turns the snake the way it went, as the arrow key of
 // that name; a tap starts a waiting game going up, or a new game once it is over. The game
-// takes both as those keys' presses (app/TouchGestures.h). Under the finger the page
+// takes both as those keys' presses (app/input/TouchGestures.h). Under the finger the page
 // neither scrolls, zooms, selects text nor opens a menu. On the first touch the key line
 // changes to the touch moves.
 (function () {

@@ -1,6 +1,6 @@
 // The pads' buttons and sticks turned into key states: the stick acts past one threshold
 // and lets go only inside a lower one, so a stick resting near a diagonal does not chatter.
-#include "app/Gamepads.h"
+#include "app/input/Gamepads.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/KeyLatches.h"
+#include "app/input/KeyLatches.h"
 
 // One pad's buttons and left stick in the standard layout (Xbox-style names).
 struct PadState {
@@ -44,5 +44,5 @@ private:
     bool stickHeld[slots][Turns];
 };
 
-// The platform's pads: the build links one of GamepadsGlfw.cpp and GamepadsWeb.cpp.
+// The platform's pads: the build links one of GamepadsDesktop.cpp and GamepadsWeb.cpp.
 void readPlatformPads(PadState (&pads)[Gamepads::slots]);

@@ -2,7 +2,7 @@
 // slot that holds a pad GLFW knows the layout of.
 #include <GLFW/glfw3.h>
 
-#include "app/Gamepads.h"
+#include "app/input/Gamepads.h"
 
 void readPlatformPads(PadState (&pads)[Gamepads::slots]) {
     static_assert(Gamepads::slots == GLFW_JOYSTICK_LAST + 1, "one slot per GLFW joystick");

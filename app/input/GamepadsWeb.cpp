@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Gamepads.h"
+#include "app/input/Gamepads.h"
 
 namespace {
 

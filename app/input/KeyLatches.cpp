@@ -1,6 +1,6 @@
 // The latch rule: set while the key is up, cleared by the press that acts; a recorded press
 // sets it as a key seen up would.
-#include "app/KeyLatches.h"
+#include "app/input/KeyLatches.h"
 
 KeyLatches::KeyLatches() {
     for (bool& latch : latches) latch = true;

@@ -1,5 +1,5 @@
 // The gesture queue: a fixed ring of gestures, each turned into a key when it is taken.
-#include "app/TouchGestures.h"
+#include "app/input/TouchGestures.h"
 
 #include "game/Direction.h"
 

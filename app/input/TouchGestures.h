@@ -5,7 +5,7 @@
 // and act on several keys in a fixed order, not in the order of the gestures.
 #pragma once
 
-#include "app/KeyLatches.h"
+#include "app/input/KeyLatches.h"
 
 class TouchGestures {
 public:

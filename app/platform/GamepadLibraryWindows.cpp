@@ -1,7 +1,7 @@
 // On Windows the XInput library GLFW loaded stays loaded until the process ends.
 #include <windows.h>
 
-#include "app/GamepadLibrary.h"
+#include "app/platform/GamepadLibrary.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ship it) reports that it found no GLX display when the context comes from EGL, as under
 // Wayland, although it has loaded the core entry points by then; that one report is
 // accepted when the functions the game calls are really there.
-#include "app/GlLoader.h"
+#include "app/platform/GlLoader.h"
 
 #ifdef GLEW_ERROR_NO_GLX_DISPLAY
 

@@ -1,5 +1,5 @@
 // Fills the standard streams' descriptors that the game was started without.
-#include "app/StandardStreams.h"
+#include "app/platform/StandardStreams.h"
 
 #ifdef _WIN32
 

@@ -1,7 +1,7 @@
 // Everywhere but Windows the game is started from a terminal or a desktop's launcher,
 // which keeps standard error: the report written there is all there is to show. The cures
 // for a window system that would not start are those of GLFW's X11 and Wayland builds.
-#include "app/StartupFailure.h"
+#include "app/platform/StartupFailure.h"
 
 #include <cstdlib>
 

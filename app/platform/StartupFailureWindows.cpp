@@ -2,7 +2,7 @@
 // redirection) has no standard error, so the report also goes into a message box.
 #include <windows.h>
 
-#include "app/StartupFailure.h"
+#include "app/platform/StartupFailure.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <thread>
 
-#include "app/ContextHints.h"
-#include "app/GlLoader.h"
+#include "app/platform/GameWindow.h"
+#include "app/platform/GlLoader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // once a frame over real frames of a Game. The d-pad and the stick steer (the stick past one
 // threshold, let go inside a lower one), A restarts a finished game, Start pauses and
 // resumes, a pad plugged in works at once and one pulled out pauses a game under way.
-#include "app/Gamepads.h"
+#include "app/input/Gamepads.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

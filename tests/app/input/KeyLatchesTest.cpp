@@ -1,6 +1,6 @@
 // The latch rule for keys that act once per press, fed with key states frame by frame and
 // with the press events delivered between frames.
-#include "app/KeyLatches.h"
+#include "app/input/KeyLatches.h"
 
 #include <gtest/gtest.h>
 

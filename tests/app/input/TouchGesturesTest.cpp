@@ -1,7 +1,7 @@
 // Touch gestures turned into key presses: a swipe is the arrow key of its direction, a tap
 // is Up while the game waits, Space once it is over, P while it is paused, nothing while it
 // runs; one gesture per frame, in the order made, and no more than the queue holds.
-#include "app/TouchGestures.h"
+#include "app/input/TouchGestures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // them with some missing: GLEW's "no GLX display" (as under Wayland) is accepted only when
 // every entry point the game calls is there, since the game would otherwise call a null
 // pointer where it should say that it cannot load them.
-#include "app/GlLoader.h"
+#include "app/platform/GlLoader.h"
 
 #include <gtest/gtest.h>
 
