@@ -6,7 +6,7 @@
 set(BREVANT_SITE ${CMAKE_BINARY_DIR}/site)
 set(BREVANT_SHELL ${PROJECT_SOURCE_DIR}/web/shell.html)
 
-add_executable(brevant app/mainWeb.cpp)
+add_executable(brevant ${BREVANT_ENTRY_POINT})
 target_link_libraries(brevant PRIVATE brevant_core)
 set_target_properties(brevant PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${BREVANT_SITE})

@@ -1,4 +1,4 @@
-// Everywhere but Windows the window library unloads nothing that a thread still runs.
+// On Linux and macOS the window library unloads nothing that a thread still runs.
 #include "app/platform/GamepadLibrary.h"
 
 void keepGamepadLibraryLoaded() {}

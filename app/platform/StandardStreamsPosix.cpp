@@ -1,11 +1,6 @@
-// Fills the standard streams' descriptors that the game was started without.
+// Fills the standard streams' descriptors that the game was started without, on Linux and
+// macOS.
 #include "app/platform/StandardStreams.h"
-
-#ifdef _WIN32
-
-void openClosedStandardStreams() {}
-
-#else
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,5 +26,3 @@ void openClosedStandardStreams() {
         }
     }
 }
-
-#endif

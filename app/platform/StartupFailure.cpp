@@ -1,6 +1,5 @@
-// Everywhere but Windows the game is started from a terminal or a desktop's launcher,
-// which keeps standard error: the report written there is all there is to show. The cures
-// for a window system that would not start are those of GLFW's X11 and Wayland builds.
+// The cures for a window system that would not start: those of GLFW's X11 and Wayland
+// builds, told by the words its reasons begin with (no other build of it words them so).
 #include "app/platform/StartupFailure.h"
 
 #include <cstdlib>
@@ -25,8 +24,6 @@ bool isSet(const char* variable) {
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
-
-void showStartupFailure(const std::string&) {}
 
 const char* windowSystemCure(const std::string& libraryReason) {
     if (startsWith(libraryReason, waylandReasonPrefix)) return waylandBuildCure;

@@ -27,5 +27,3 @@ void showStartupFailure(const std::string& report) {
     if (hasStandardError()) return;
     MessageBoxW(nullptr, fromUtf8(report).c_str(), boxTitle, MB_OK | MB_ICONERROR);
 }
-
-const char* windowSystemCure(const std::string&) { return nullptr; }

@@ -1,0 +1,5 @@
+// On Windows the C runtime keeps descriptors 0 to 2 for the standard streams itself: a
+// resource file or the window system never takes one of them.
+#include "app/platform/StandardStreams.h"
+
+void openClosedStandardStreams() {}
