@@ -65,9 +65,7 @@ void bindQuadAttributes(GLuint program) {
 }
 
 std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile) {
-    auto program = std::make_unique<ShaderProgram>(vertexFile, fragmentFile);
-    glLinkProgram(program->id);
-    program->reportLinkFailure();
+    std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile);
     bindQuadAttributes(program->id);
     return program;
 }

@@ -11,7 +11,6 @@
 
 #include "game/Board.h"
 #include "render/BoardMesh.h"
-#include "render/ShaderSource.h"
 #include "render/VertexAttribute.h"
 
 namespace {
@@ -73,10 +72,7 @@ BoardRenderer::BoardRenderer() {
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
 
-    program = std::make_unique<ShaderProgram>("default.vert", "default.frag");
-    bindFragmentOutput(program->id, "outColor");
-    glLinkProgram(program->id);
-    program->reportLinkFailure();
+    program = linkedProgram("default.vert", "default.frag", "outColor");
 
     pointFloatAttribute(program->id, "position", 3, vertexStride, 0);
     pointFloatAttribute(program->id, "normal", 3, vertexStride, normalOffset);

@@ -70,3 +70,12 @@ void ShaderProgram::reportLinkFailure() const {
     glGetProgramInfoLog(id, infoLogSize, nullptr, log);
     writeReport(log);
 }
+
+std::unique_ptr<ShaderProgram> linkedProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                                             const char* fragmentOutput) {
+    auto program = std::make_unique<ShaderProgram>(vertexFile, fragmentFile);
+    if (fragmentOutput != nullptr) bindFragmentOutput(program->id, fragmentOutput);
+    glLinkProgram(program->id);
+    program->reportLinkFailure();
+    return program;
+}

@@ -1,10 +1,11 @@
 // One OpenGL program built from a vertex and a fragment source in the resource directory.
-// It compiles and attaches; the owner binds any output names, links, and then has a failed
-// link reported with reportLinkFailure.
+// It compiles and attaches; linkedProgram then binds the output, links and reports, as every
+// owner does.
 #pragma once
 
 #include <GL/glew.h>
 
+#include <memory>
 #include <string>
 
 class ShaderProgram {
@@ -20,3 +21,9 @@ public:
 
     GLuint id;
 };
+
+// The program of the two sources, linked: compiled and attached, the fragment stage's output
+// bound to colour 0 first when one is named (see bindFragmentOutput), and a failed link
+// reported on standard output. The owner then looks up its attributes and uniforms.
+std::unique_ptr<ShaderProgram> linkedProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                                             const char* fragmentOutput = nullptr);

@@ -74,9 +74,7 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
     glGenVertexArrays(1, &glyphVertexArray);
     glBindVertexArray(glyphVertexArray);
 
-    textProgram = std::make_unique<ShaderProgram>("textRender.vert", "textRender.frag");
-    glLinkProgram(textProgram->id);
-    textProgram->reportLinkFailure();
+    textProgram = linkedProgram("textRender.vert", "textRender.frag");
     pointFloatAttribute(textProgram->id, "position", 2, glyphStride, 0);
     pointFloatAttribute(textProgram->id, "texcoord", 2, glyphStride, texcoordOffset);
 }

@@ -301,6 +301,42 @@ TEST(ShaderProgram, AFailedLinkIsReportedWithTheLinkLog) {
     }
 }
 
+// What the game's owners call: the output bound where named, the link, its report.
+TEST(ShaderProgram, LinkedProgramIsLinkedOrReported) {
+    struct Case {
+        const char* name;
+        const std::string& fragment;
+        const char* output;
+        bool links;
+    };
+    const Case cases[] = {
+        {"links, its output at colour 0", goodFragment, "outColor", true},
+        {"links, no output named", goodFragment, nullptr, true},
+        {"a stage without main", fragmentWithoutMain, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShaderFile vertexFile("linked.vert", goodVertex);
+        const ShaderFile fragmentFile("linked.frag", c.fragment);
+        testing::internal::CaptureStdout();
+        const std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile.name, fragmentFile.name, c.output);
+        const std::string out = testing::internal::GetCapturedStdout();
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program->id, GL_LINK_STATUS, &linked);
+        ASSERT_EQ(linked == GL_TRUE, c.links);
+        if (c.links) {
+            EXPECT_EQ(out, "");
+            if (c.output != nullptr) {
+                EXPECT_EQ(glGetFragDataLocation(program->id, c.output), 0);
+            }
+            continue;
+        }
+        char log[reportBuffer] = {};
+        glGetProgramInfoLog(program->id, reportBuffer, nullptr, log);
+        EXPECT_EQ(out, reportOf(log));
+    }
+}
+
 TEST(ShaderProgram, DeletingItFreesTheProgramAndBothShaders) {
     const ShaderFile vertexFile("freed.vert", goodVertex);
     const ShaderFile goodFile("freed.frag", goodFragment);
