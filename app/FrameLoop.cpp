@@ -91,7 +91,7 @@ void FrameLoop::handleKeys() {
             game.togglePause();
         } else if (key == KeyLatches::Space) {
             game.restart();
-        } else if (!game.paused) {
+        } else if (game.phase() != Phase::Paused) {
             game.board->queueTurn(turnOf[key]);
         }
     });

@@ -151,12 +151,13 @@ void Game::rebuildGraphics() {
 }
 
 void Game::update(float dt) {
-    if (board->gameOver || paused) return;
+    const Phase now = phase();
+    if (now == Phase::Over || now == Phase::Paused) return;
     board->update(dt);
 }
 
 void Game::restart() {
-    if (!board->gameOver) return;
+    if (phase() != Phase::Over) return;
     // The new board is complete before the finished one goes.
     std::unique_ptr<Board> fresh = std::make_unique<Board>();
     board.swap(fresh);
@@ -174,13 +175,20 @@ void Game::togglePause() {
     }
 }
 
+Phase Game::phase() const {
+    if (board->gameOver) return Phase::Over;
+    if (paused) return Phase::Paused;
+    return board->direction == Direction::None ? Phase::Waiting : Phase::Moving;
+}
+
 bool Game::moving() const {
-    if (paused || board->gameOver) return false;
-    return board->direction != Direction::None || board->turnQueue[0] != Direction::None;
+    const Phase now = phase();
+    return now == Phase::Moving || (now == Phase::Waiting && board->turnQueue[0] != Direction::None);
 }
 
 void Game::render() {
-    const bool blurred = board->gameOver || paused;
+    const Phase now = phase();
+    const bool blurred = now == Phase::Over || now == Phase::Paused;
     const bool still = keepStillPictures && !moving();
     if (!still) sceneShown.forget();
     if (!sceneShown.shows(*board)) {
@@ -247,13 +255,14 @@ void Game::drawText() const {
     const TextRenderer& text = *textRenderer;
     text.draw(title, titleText.color, titleText.x, titleText.y, titleText.size);
     text.drawRightAligned(std::to_string(board->score), scoreText.color, scoreText.x, scoreText.y, scoreText.size);
-    if (board->gameOver) {
+    const Phase now = phase();
+    if (now == Phase::Over) {
         text.drawCentered(gameOverMessage, gameOverText.color, gameOverText.x, gameOverText.y, gameOverText.size);
         text.drawCentered(restartPrompt, restartText.color, restartText.x, restartText.y, restartText.size);
-    } else if (paused) {
+    } else if (now == Phase::Paused) {
         text.drawCentered(pausedMessage, pausedText.color, pausedText.x, pausedText.y, pausedText.size);
         text.drawCentered(continuePrompt, continueText.color, continueText.x, continueText.y, continueText.size);
-    } else if (board->direction == Direction::None) {
+    } else if (now == Phase::Waiting) {
         text.drawCentered(startPrompt, startText.color, startText.x, startText.y, startText.size);
     }
 }

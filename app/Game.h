@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/Board.h"
+#include "game/Phase.h"
 #include "render/ImageTarget.h"
 #include "render/SceneRecord.h"
 #include "render/ShaderProgram.h"
@@ -31,8 +32,11 @@ public:
     void pause();
     // The pause key: pauses a game under way, resumes a paused one.
     void togglePause();
-    // True while the picture can change by itself: a game under way and not paused, or
-    // one about to start on a queued turn.
+    // Over once the board's game is over, else Paused while paused, else Waiting until the
+    // snake's first step and Moving from then on.
+    Phase phase() const;
+    // True while the picture can change by itself: the game Moving, or Waiting with a first
+    // turn queued, which the next step takes.
     bool moving() const;
     // A browser can take the context away (a GPU reset, a tab put aside) and give back a
     // fresh one. dropGraphics lets go of every GL object of the run while it is gone (the

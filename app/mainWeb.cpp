@@ -18,7 +18,6 @@
 #include "app/Game.h"
 #include "app/platform/GlLoader.h"
 #include "app/input/TouchGestures.h"
-#include "game/Direction.h"
 
 namespace {
 
@@ -46,15 +45,11 @@ TouchGestures gestures;
 
 // What the page was last told, so that it hears only of changes.
 struct ShownState {
-    bool waiting;
-    bool over;
-    bool paused;
+    Phase phase;
     int score;
-    bool operator!=(const ShownState& other) const {
-        return waiting != other.waiting || over != other.over || paused != other.paused || score != other.score;
-    }
+    bool operator!=(const ShownState& other) const { return phase != other.phase || score != other.score; }
 };
-ShownState shown = {false, false, false, -1};
+ShownState shown = {Phase::Moving, -1};
 
 // The window library's canvas resize also sets its window and framebuffer size, which the
 // Game's viewport follows.
@@ -89,13 +84,10 @@ int fail(const char* what, bool noWebGl2) {
     return 1;
 }
 
-bool waitingForTurn(const Board& board) { return board.direction == Direction::None && !board.gameOver; }
-
 void reportState() {
-    const Board& board = *game->board;
-    const ShownState now = {waitingForTurn(board), board.gameOver, game->paused, board.score};
+    const ShownState now = {game->phase(), game->board->score};
     if (now != shown) {
-        showGameState(now.waiting, now.over, now.paused, now.score);
+        showGameState(now.phase == Phase::Waiting, now.phase == Phase::Over, now.phase == Phase::Paused, now.score);
         shown = now;
     }
 }
@@ -128,8 +120,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 void runFrame(void*) {
     if (contextLost) return;
     followCanvasSize(maxPixelRatio, maxBufferWidth);
-    const Board& board = *game->board;
-    const KeyLatches::Key touched = gestures.take(waitingForTurn(board), board.gameOver, game->paused);
+    const KeyLatches::Key touched = gestures.take(game->phase());
     if (touched != KeyLatches::Count) loop->press(touched);
     loop->runFrame();
     reportState();

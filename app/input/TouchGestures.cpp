@@ -25,13 +25,17 @@ void TouchGestures::push(int gesture) {
     ++count;
 }
 
-KeyLatches::Key TouchGestures::take(bool waiting, bool over, bool paused) {
+KeyLatches::Key TouchGestures::take(Phase phase) {
     if (count == 0) return KeyLatches::Count;
     const int gesture = pending[first];
     first = (first + 1) % capacity;
     --count;
     if (gesture != tapGesture) return keyOfTurn[gesture];
-    if (paused) return KeyLatches::Pause;
-    if (over) return KeyLatches::Space;
-    return waiting ? KeyLatches::Up : KeyLatches::Count;
+    switch (phase) {
+        case Phase::Waiting: return KeyLatches::Up;
+        case Phase::Paused: return KeyLatches::Pause;
+        case Phase::Over: return KeyLatches::Space;
+        case Phase::Moving: break;
+    }
+    return KeyLatches::Count;
 }

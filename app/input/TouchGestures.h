@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/input/KeyLatches.h"
+#include "game/Phase.h"
 
 class TouchGestures {
 public:
@@ -15,9 +16,9 @@ public:
     void swipe(int direction);
     void tap();
 
-    // Removes the oldest gesture and returns the key it presses in a game in this state, or
-    // KeyLatches::Count when there is none or it presses none (a tap while the game runs).
-    KeyLatches::Key take(bool waiting, bool over, bool paused);
+    // Removes the oldest gesture and returns the key it presses in a game in this phase, or
+    // KeyLatches::Count when there is none or it presses none (a tap while the game moves).
+    KeyLatches::Key take(Phase phase);
 
 private:
     // Far more than a player makes in a frame; further gestures are dropped.

@@ -1,5 +1,6 @@
 // The Game's per-frame update and its restart: what they leave alone, what a restart
-// builds, and that a replaced board leaves none of its OpenGL objects behind.
+// builds, and that a replaced board leaves none of its OpenGL objects behind; and the phase
+// that the frame, the text and the inputs go by.
 #include "app/Game.h"
 
 #include <GL/glew.h>
@@ -48,6 +49,38 @@ void playUntilOver(Game& game) {
     game.board->queueTurn(Direction::Up);
     for (int frame = 0; frame < frameLimit && !game.board->gameOver; ++frame) game.update(0.05f);
     ASSERT_TRUE(game.board->gameOver);
+}
+
+// A first turn queued before the first step leaves the start prompt up (Waiting) while the
+// step timer already runs (moving), so that a pause then holds it.
+TEST(GameObject, PhaseOfEachBoardState) {
+    struct Case {
+        const char* what;
+        int direction;
+        int queued;
+        bool over;
+        bool paused;
+        Phase phase;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"before the first turn", Direction::None, Direction::None, false, false, Phase::Waiting, false},
+        {"a first turn queued", Direction::None, Direction::Left, false, false, Phase::Waiting, true},
+        {"under way", Direction::Up, Direction::None, false, false, Phase::Moving, true},
+        {"paused", Direction::Up, Direction::None, false, true, Phase::Paused, false},
+        {"paused with a first turn queued", Direction::None, Direction::Left, false, true, Phase::Paused, false},
+        {"over", Direction::Up, Direction::None, true, false, Phase::Over, false},
+        {"over with no turn taken", Direction::None, Direction::None, true, false, Phase::Over, false},
+    };
+    Game game;
+    for (const Case& c : cases) {
+        game.board->direction = c.direction;
+        game.board->turnQueue[0] = c.queued;
+        game.board->gameOver = c.over;
+        game.paused = c.paused;
+        EXPECT_EQ(game.phase(), c.phase) << c.what;
+        EXPECT_EQ(game.moving(), c.moving) << c.what;
+    }
 }
 
 TEST(GameObject, RestartDuringAGameChangesNothing) {
