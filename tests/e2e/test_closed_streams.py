@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 import harness
-import test_play
+import screen
 import xvfb
 
 FONT_ERROR = "Error: Failed to load font.png!"
@@ -40,8 +40,8 @@ CASES = [
 
 def blurred(image, sharp):
     """True when the bare floor has lost its fine detail against the sharp picture."""
-    return all(test_play.detail(image, box) * test_play.BLUR_FACTOR < test_play.detail(sharp, box)
-               for box in test_play.FLOOR_BOXES)
+    return all(screen.detail(image, box) * screen.BLUR_FACTOR < screen.detail(sharp, box)
+               for box in screen.FLOOR_BOXES)
 
 
 class ClosedStreams(unittest.TestCase):
@@ -71,17 +71,17 @@ class ClosedStreams(unittest.TestCase):
                 self.assertEqual(err, "")
 
     def play(self, game):
-        start = test_play.grab_until(game, lambda im: all(test_play.snake_centres(im)), "the snake on the board")
-        start_head = test_play.snake_centres(start)[0]
+        start = screen.grab_until(game, lambda im: all(screen.snake_centres(im)), "the snake on the board")
+        start_head = screen.snake_centres(start)[0]
         game.key("Left")
-        over = test_play.grab_until(game, lambda im: blurred(im, start), "the blurred game-over screen")
-        over_head = test_play.snake_centres(over)[0]
+        over = screen.grab_until(game, lambda im: blurred(im, start), "the blurred game-over screen")
+        over_head = screen.snake_centres(over)[0]
         self.assertIsNotNone(over_head, "no snake on the game-over screen")
-        self.assertLess(over_head[0], test_play.LEFT_EDGE_X, "the snake did not run left to the edge")
+        self.assertLess(over_head[0], screen.LEFT_EDGE_X, "the snake did not run left to the edge")
         self.assertLess(abs(over_head[1] - start_head[1]), 8, "the snake left its row")
         game.key("space")
-        again = test_play.grab_until(game, lambda im: not blurred(im, start), "a sharp new board")
-        head = test_play.snake_centres(again)[0]
+        again = screen.grab_until(game, lambda im: not blurred(im, start), "a sharp new board")
+        head = screen.snake_centres(again)[0]
         self.assertIsNotNone(head, "no snake on the new board")
         self.assertLess(abs(head[0] - start_head[0]) + abs(head[1] - start_head[1]), SAME_PLACE,
                         "the new snake is not where the first one started")

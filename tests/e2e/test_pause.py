@@ -10,7 +10,7 @@ import time
 import unittest
 
 import harness
-import test_play
+import screen
 import xvfb
 
 POLL_TIMEOUT = 30.0
@@ -22,8 +22,8 @@ IDLE_CPU_LIMIT = 0.5
 # The frame-rate line of a game that waits for events: about ten frames a second.
 IDLE_FRAME_RATE = 20
 
-PAUSED = (test_play.shade(0.85, 0.68, 0.22), 12, (200, 270, 600, 350))
-CONTINUE = (test_play.shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
+PAUSED = (screen.shade(0.85, 0.68, 0.22), 12, (200, 270, 600, 350))
+CONTINUE = (screen.shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
 PAUSED_PIXELS = 1000
 CONTINUE_PIXELS = 200
 
@@ -108,27 +108,24 @@ def cpu_seconds(pid):
 
 
 def shows_paused(image):
-    return (test_play.count_colour(image, PAUSED) >= PAUSED_PIXELS and
-            test_play.count_colour(image, CONTINUE) >= CONTINUE_PIXELS)
+    return (screen.count_colour(image, PAUSED) >= PAUSED_PIXELS and
+            screen.count_colour(image, CONTINUE) >= CONTINUE_PIXELS)
 
 
 class Pause(unittest.TestCase):
     def setUp(self):
-        server = xvfb.Xvfb()
-        self.addCleanup(server.stop)
-        self.addCleanup(test_play.restore_display, os.environ.get("DISPLAY"))
-        os.environ["DISPLAY"] = server.display
+        xvfb.own_test_display(self)
         self.x = X()
         self.addCleanup(self.x.close)
 
     def paused_screen(self, game, what):
         """Waits for the Paused screen and checks its texts; returns it."""
-        image = test_play.grab_until(game, shows_paused, "the Paused screen " + what)
-        self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS,
+        image = screen.grab_until(game, shows_paused, "the Paused screen " + what)
+        self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS,
                         "Game Over red on the Paused screen " + what)
-        self.assertLess(test_play.count_colour(image, test_play.PROMPT), test_play.ABSENT_PIXELS,
+        self.assertLess(screen.count_colour(image, screen.PROMPT), screen.ABSENT_PIXELS,
                         "the start prompt on the Paused screen " + what)
-        self.assertGreaterEqual(test_play.count_colour(image, test_play.TITLE), test_play.TITLE_PIXELS,
+        self.assertGreaterEqual(screen.count_colour(image, screen.TITLE), screen.TITLE_PIXELS,
                                 "no sharp title " + what)
         return image
 
@@ -142,36 +139,36 @@ class Pause(unittest.TestCase):
         """P, then the first picture of the game running again, on the snake's row. Returns
         the head."""
         game.key("p")
-        image = test_play.grab_until(game, lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
+        image = screen.grab_until(game, lambda im: screen.count_colour(im, PAUSED) < screen.ABSENT_PIXELS,
                                      "the game to resume")
-        self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS,
+        self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS,
                         "the game ended while paused")
-        head = test_play.snake_centres(image)[0]
+        head = screen.snake_centres(image)[0]
         self.assertIsNotNone(head, "no head on the resumed game")
         self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
         return head
 
     def new_game(self, game):
         """Lets the running game end at the grid's edge and starts a new one."""
-        test_play.grab_until(
-            game, lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+        screen.grab_until(
+            game, lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
             "the game to end")
         game.key("space")
-        test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+        screen.grab_until(game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
                              "a new board")
 
     def test_pause_by_key_focus_and_minimising(self):
         with harness.Game() as game:
-            start = test_play.grab_until(
-                game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+            start = screen.grab_until(
+                game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
                 "the start prompt")
-            self.start_head = test_play.snake_centres(start)[0]
+            self.start_head = screen.snake_centres(start)[0]
             # P straight after the first turn: the game pauses, on its first step at the latest.
             harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
             paused = self.paused_screen(game, "after P")
-            for box in test_play.FLOOR_BOXES:
-                sharp, blurred = test_play.detail(start, box), test_play.detail(paused, box)
-                self.assertLess(blurred * test_play.BLUR_FACTOR, sharp,
+            for box in screen.FLOOR_BOXES:
+                sharp, blurred = screen.detail(start, box), screen.detail(paused, box)
+                self.assertLess(blurred * screen.BLUR_FACTOR, sharp,
                                 "not blurred in %r: %.1f then %.1f" % (box, sharp, blurred))
             # It stays put, however long the pause; an arrow does nothing meanwhile.
             game.key("Up")
@@ -179,12 +176,12 @@ class Pause(unittest.TestCase):
             # It goes on along its row to the left, never back, to the grid's edge.
             head = self.resume(game)
             self.assertLessEqual(head[0], self.start_head[0] + 2, "the resumed snake went back")
-            over = test_play.grab_until(
-                game, lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+            over = screen.grab_until(
+                game, lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
                 "the resumed game to end")
-            over_head = test_play.snake_centres(over)[0]
+            over_head = screen.snake_centres(over)[0]
             self.assertIsNotNone(over_head)
-            self.assertLess(over_head[0], test_play.LEFT_EDGE_X, "the resumed snake did not go on to the left edge")
+            self.assertLess(over_head[0], screen.LEFT_EDGE_X, "the resumed snake did not go on to the left edge")
             self.assertLess(abs(over_head[1] - self.start_head[1]), 8, "the resumed snake left its row")
 
             # Another window takes the keyboard straight after the first turn (which is taken

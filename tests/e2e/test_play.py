@@ -7,135 +7,20 @@ import time
 import unittest
 
 import harness
+import screen
 import xvfb
-
-POLL_TIMEOUT = 30.0
-
-
-def shade(r, g, b):
-    """A colour of the game's (0..1 floats) as the window's bytes."""
-    return tuple(int(c * 255) for c in (r, g, b))
-
-
-# Text colours as the game draws them, and boxes (left, top, right, bottom) in window pixels
-# around where each text stands.
-PROMPT = (shade(0.75, 0.75, 0.75), 12, (200, 305, 600, 335))
-GAME_OVER = (shade(0.75, 0.15, 0.05), 12, (200, 270, 600, 350))
-RESTART = (shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
-TITLE = (shade(0.35, 0.35, 0.35), 8, (20, 16, 240, 72))
-# Enough pixels of a text's own colour to say it is there and sharp: a blurred and darkened
-# text never reaches its colour; a missing one leaves none.
-PROMPT_PIXELS = 300
-GAME_OVER_PIXELS = 1000
-RESTART_PIXELS = 200
-TITLE_PIXELS = 1000
-ABSENT_PIXELS = 20
-
-# The rows the snake runs in when it starts up the middle and is then sent left.
-SNAKE_BAND = (0, 270, 800, 380)
-SNAKE_STEP = 2
-SNAKE_PIXELS = 20
-# Bare floor, away from the texts, the walls and the snake's path: its grid lines make it
-# rich in fine detail, which the blur removes.
-FLOOR_BOXES = ((310, 470, 490, 560), (320, 125, 480, 170))
-BLUR_FACTOR = 3.0
-# The first column's cells lie left of this on the snake's row.
-LEFT_EDGE_X = 120
-
-
-def count_colour(image, text):
-    """How many pixels of the text's box hold its colour."""
-    colour, tolerance, (x0, y0, x1, y1) = text
-    n = 0
-    for y in range(y0, y1):
-        for x in range(x0, x1):
-            p = image.pixel(x, y)
-            if all(abs(a - b) <= tolerance for a, b in zip(p, colour)):
-                n += 1
-    return n
-
-
-def snake_centres(image, band=SNAKE_BAND):
-    """Mean positions of the head's and the body's pixels in the band, or None.
-    Both are lit teal-green with little red; the head (0, 0.6, 0.62) has blue at least as
-    high as green, the body (0, 0.85, 0.62) clearly more green than blue."""
-    head, body = [], []
-    x0, y0, x1, y1 = band
-    for y in range(y0, y1, SNAKE_STEP):
-        for x in range(x0, x1, SNAKE_STEP):
-            r, g, b = image.pixel(x, y)
-            if g < 35 or b < 35 or r * 2 > g:
-                continue
-            if b >= 0.95 * g:
-                head.append((x, y))
-            elif g >= 1.2 * b:
-                body.append((x, y))
-
-    def centre(points):
-        if len(points) < SNAKE_PIXELS:
-            return None
-        return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
-
-    return centre(head), centre(body)
-
-
-def detail(image, box):
-    """Mean squared difference of brightness between neighbouring pixels."""
-    x0, y0, x1, y1 = box
-
-    def lum(x, y):
-        return sum(image.pixel(x, y))
-
-    total = 0
-    for y in range(y0, y1):
-        for x in range(x0, x1):
-            here = lum(x, y)
-            total += (here - lum(x + 1, y)) ** 2 + (here - lum(x, y + 1)) ** 2
-    return total / ((x1 - x0) * (y1 - y0))
-
-
-def grab_until(game, predicate, what):
-    deadline = time.monotonic() + POLL_TIMEOUT
-    while time.monotonic() < deadline:
-        image = game.grab()
-        if predicate(image):
-            return image
-        if game.process.poll() is not None:
-            break
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def restore_display(previous):
-    if previous is None:
-        os.environ.pop("DISPLAY", None)
-    else:
-        os.environ["DISPLAY"] = previous
+from screen import (ABSENT_PIXELS, BLUR_FACTOR, FLOOR_BOXES, GAME_OVER, GAME_OVER_PIXELS, LEFT_EDGE_X, POLL_TIMEOUT,
+                    PROMPT, PROMPT_PIXELS, RESTART, RESTART_PIXELS, TITLE, TITLE_PIXELS, count_colour, detail,
+                    grab_until, snake_centres)
 
 
 class Play(unittest.TestCase):
     def setUp(self):
         # A display of its own: another test's game window lying over this one would show
         # in the grabbed pixels.
-        server = xvfb.Xvfb()
-        self.addCleanup(server.stop)
-        self.addCleanup(restore_display, os.environ.get("DISPLAY"))
-        os.environ["DISPLAY"] = server.display
+        xvfb.own_test_display(self)
 
-    def assert_fresh_board(self, image, start_head=None):
-        self.assertGreaterEqual(count_colour(image, PROMPT), PROMPT_PIXELS, "no start prompt")
-        self.assertLess(count_colour(image, GAME_OVER), ABSENT_PIXELS, "Game Over shown on a new board")
-        self.assertLess(count_colour(image, RESTART), ABSENT_PIXELS, "restart prompt shown on a new board")
-        head, body = snake_centres(image)
-        self.assertIsNotNone(head, "no snake head")
-        self.assertIsNotNone(body, "no snake body")
-        # The new snake faces up, its body below its head, in one column.
-        self.assertGreater(body[1], head[1])
-        self.assertLess(abs(body[0] - head[0]), 12)
-        if start_head is not None:
-            self.assertLess(abs(head[0] - start_head[0]) + abs(head[1] - start_head[1]), 4,
-                            "the new snake is not where the first one started")
-        return head
+    assert_fresh_board = screen.assert_fresh_board
 
     def start_game(self):
         return harness.Game()

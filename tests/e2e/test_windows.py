@@ -171,10 +171,7 @@ class StartupFailure(unittest.TestCase):
     box titled "Brevant" and ends once the box is closed."""
 
     def setUp(self):
-        server = xvfb.Xvfb()
-        self.addCleanup(server.stop)
-        self.addCleanup(test_play.restore_display, os.environ.get("DISPLAY"))
-        os.environ["DISPLAY"] = server.display
+        xvfb.own_test_display(self)
         self.folder, _, env = unpack(self)
         # Mesa then offers no 3.2 context, so wine's WGL cannot make one.
         self.env = dict(os.environ, **env, MESA_GL_VERSION_OVERRIDE="3.1")

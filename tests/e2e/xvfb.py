@@ -92,10 +92,25 @@ def own_display(*extra_args, size="1024x768"):
 
     def restore():
         server.stop()
-        if previous is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = previous
+        restore_display(previous)
 
     unittest.addModuleCleanup(restore)
     return server
+
+
+def own_test_display(test, *extra_args, size="1024x768"):
+    """For setUp: a private server for one test, DISPLAY pointed at it; the test's cleanups
+    put DISPLAY back and stop the server."""
+    server = Xvfb(*extra_args, size=size)
+    test.addCleanup(server.stop)
+    test.addCleanup(restore_display, os.environ.get("DISPLAY"))
+    os.environ["DISPLAY"] = server.display
+    return server
+
+
+def restore_display(previous):
+    """DISPLAY as it was before a test changed it: previous, or unset."""
+    if previous is None:
+        os.environ.pop("DISPLAY", None)
+    else:
+        os.environ["DISPLAY"] = previous

@@ -13,8 +13,8 @@ import unittest
 
 import cdp
 import png
+import screen
 import static_site
-import test_play
 
 SITE = os.environ.get("BREVANT_WEB_SITE", os.path.join(os.getcwd(), "build", "web", "site"))
 LOAD_TIMEOUT = 60.0
@@ -43,7 +43,7 @@ GAME_KEYS = ("Up", "Down", "Left", "Right", "Space")
 CANVAS = (0, 0, 800, 600)
 # One strip holds the snake's row on its way left and the game-over text, so that a single
 # small capture per poll sees both.
-RUN_STRIP = test_play.SNAKE_BAND
+RUN_STRIP = screen.SNAKE_BAND
 # The food: strongly red, unlike the brown walls (red about twice green) and everything else.
 FOOD_PIXELS = 30
 
@@ -74,7 +74,7 @@ class PageHelpers:
     """What every browser test does with its page: size the view, find the canvas, read its
     pixels, tap keys, read the console. Mixed into each browser test class beside TestCase;
     the class sets self.page, and self.origin before it captures."""
-    assert_fresh_board = test_play.Play.assert_fresh_board
+    assert_fresh_board = screen.assert_fresh_board
 
     def view(self, size):
         width, height = size
@@ -165,8 +165,8 @@ class Browser(PageHelpers, unittest.TestCase):
         while self.page.evaluate("document.readyState") != "complete" and time.monotonic() < deadline:
             time.sleep(0.05)
         self.origin = self.canvas_origin()
-        prompt_box = test_play.PROMPT[2]
-        self.capture_until(prompt_box, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+        prompt_box = screen.PROMPT[2]
+        self.capture_until(prompt_box, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
                            "the start prompt", LOAD_TIMEOUT)
         self.assertTrue(self.focused(), "the canvas does not hold the keyboard after loading")
         self.assertEqual(self.page.evaluate("document.title"), "Brevant")
@@ -185,7 +185,7 @@ class Browser(PageHelpers, unittest.TestCase):
         # Wherever this platform's random numbers put it, the food is on the board.
         self.assertGreaterEqual(food_pixels(start), FOOD_PIXELS, "no food on the board")
         time.sleep(STILL_WAIT)
-        self.assertEqual(test_play.snake_centres(self.capture(RUN_STRIP))[0], start_head,
+        self.assertEqual(screen.snake_centres(self.capture(RUN_STRIP))[0], start_head,
                          "the snake moved before a turn")
 
         self.game_key("Left")
@@ -193,9 +193,9 @@ class Browser(PageHelpers, unittest.TestCase):
         deadline = time.monotonic() + POLL_TIMEOUT
         while time.monotonic() < deadline:
             strip = self.capture(RUN_STRIP)
-            if test_play.count_colour(strip, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS:
+            if screen.count_colour(strip, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS:
                 break
-            head = test_play.snake_centres(strip)[0]
+            head = screen.snake_centres(strip)[0]
             self.assertIsNotNone(head, "the head vanished while running")
             heads.append(head)
         else:
@@ -205,28 +205,28 @@ class Browser(PageHelpers, unittest.TestCase):
         self.assertTrue(all(abs(h[1] - start_head[1]) < 8 for h in heads), heads)
 
         over = self.capture(CANVAS)
-        over_head = test_play.snake_centres(over)[0]
+        over_head = screen.snake_centres(over)[0]
         self.assertIsNotNone(over_head)
-        self.assertLess(over_head[0], test_play.LEFT_EDGE_X, "the snake did not run left to the edge")
+        self.assertLess(over_head[0], screen.LEFT_EDGE_X, "the snake did not run left to the edge")
         self.assertLess(abs(over_head[1] - start_head[1]), 8)
-        for box in test_play.FLOOR_BOXES:
-            sharp, blurred = test_play.detail(start, box), test_play.detail(over, box)
-            self.assertLess(blurred * test_play.BLUR_FACTOR, sharp,
+        for box in screen.FLOOR_BOXES:
+            sharp, blurred = screen.detail(start, box), screen.detail(over, box)
+            self.assertLess(blurred * screen.BLUR_FACTOR, sharp,
                             "not blurred in %r: %.1f then %.1f" % (box, sharp, blurred))
-        for text, pixels, what in ((test_play.GAME_OVER, test_play.GAME_OVER_PIXELS, "Game Over"),
-                                   (test_play.RESTART, test_play.RESTART_PIXELS, "the restart prompt"),
-                                   (test_play.TITLE, test_play.TITLE_PIXELS, "the title")):
-            self.assertGreaterEqual(test_play.count_colour(over, text), pixels, "no sharp " + what)
-        self.assertLess(test_play.count_colour(over, test_play.PROMPT), test_play.ABSENT_PIXELS)
+        for text, pixels, what in ((screen.GAME_OVER, screen.GAME_OVER_PIXELS, "Game Over"),
+                                   (screen.RESTART, screen.RESTART_PIXELS, "the restart prompt"),
+                                   (screen.TITLE, screen.TITLE_PIXELS, "the title")):
+            self.assertGreaterEqual(screen.count_colour(over, text), pixels, "no sharp " + what)
+        self.assertLess(screen.count_colour(over, screen.PROMPT), screen.ABSENT_PIXELS)
 
         self.game_key("Space")
         again = self.capture_until(
-            CANVAS, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS, "a new board")
+            CANVAS, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS, "a new board")
         self.assert_fresh_board(again, start_head)
         # A page cannot close itself: after Escape the game still takes its keys.
         self.game_key("Escape")
         self.game_key("Up")
-        self.capture_until(prompt_box, lambda im: test_play.count_colour(im, test_play.PROMPT) < test_play.ABSENT_PIXELS,
+        self.capture_until(prompt_box, lambda im: screen.count_colour(im, screen.PROMPT) < screen.ABSENT_PIXELS,
                            "the game to start after Escape")
 
         # The game's output goes to the console: frame-rate lines and nothing else.

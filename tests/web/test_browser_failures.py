@@ -13,9 +13,9 @@ import time
 import unittest
 
 import cdp
+import screen
 import static_site
 import test_browser
-import test_play
 
 SITE = test_browser.SITE
 LOAD_TIMEOUT = 60.0
@@ -92,8 +92,8 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         # The page places the canvas once it has loaded; its place is read after that.
         self.wait_for_state("running", timeout)
         self.origin = self.canvas_origin()
-        self.capture_until(test_play.PROMPT[2],
-                           lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+        self.capture_until(screen.PROMPT[2],
+                           lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
                            "the start prompt", timeout)
 
     def page_problems(self):
@@ -131,7 +131,7 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         # score, the blur and the game-over texts.
         self.key("Left")
         over = self.capture_until(
-            test_browser.CANVAS, lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+            test_browser.CANVAS, lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
             "the game over at the grid's edge")
         time.sleep(test_browser.STILL_WAIT)
         before = self.capture(test_browser.CANVAS)
@@ -149,12 +149,12 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         after = self.capture_until(test_browser.CANVAS,
                                    lambda im: mean_difference(before, im) < SAME_PICTURE_DIFFERENCE,
                                    "the same game-over board after the context came back")
-        self.assertLess(test_play.snake_centres(after)[0][0], test_play.LEFT_EDGE_X)
+        self.assertLess(screen.snake_centres(after)[0][0], screen.LEFT_EDGE_X)
 
         # The rebuilt game plays on: Space builds a new board in the new context.
         self.key("Space")
         self.assert_fresh_board(self.capture_until(
-            test_browser.CANVAS, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+            test_browser.CANVAS, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
             "a new board after the context came back"))
         self.assertEqual(self.page_problems(), [])
 

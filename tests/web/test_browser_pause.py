@@ -6,9 +6,9 @@ the page loads, in the standard mapping) starts, steers and restarts the game.""
 import time
 import unittest
 
+import screen
 import test_browser
 import test_pause
-import test_play
 
 STILL_SECONDS = 1.0
 
@@ -59,7 +59,7 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
 
     @staticmethod
     def shows_prompt(image):
-        return test_play.count_colour(image, test_play.PROMPT) >= test_play.PROMPT_PIXELS
+        return screen.count_colour(image, screen.PROMPT) >= screen.PROMPT_PIXELS
 
     def press_p(self):
         key, code, number = KEY_P
@@ -80,8 +80,8 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
 
     def paused_screen(self, what):
         image = self.capture_until(test_browser.CANVAS, test_pause.shows_paused, "the Paused screen " + what)
-        self.assertLess(test_play.count_colour(image, test_play.GAME_OVER), test_play.ABSENT_PIXELS)
-        self.assertGreaterEqual(test_play.count_colour(image, test_play.TITLE), test_play.TITLE_PIXELS)
+        self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS)
+        self.assertGreaterEqual(screen.count_colour(image, screen.TITLE), screen.TITLE_PIXELS)
         return image
 
     def assert_still(self, paused, what):
@@ -93,24 +93,24 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
     def resume(self, what):
         self.press_p()
         self.capture_until(test_browser.CANVAS,
-                           lambda im: test_play.count_colour(im, PAUSED) < test_play.ABSENT_PIXELS,
+                           lambda im: screen.count_colour(im, PAUSED) < screen.ABSENT_PIXELS,
                            "the game to resume " + what)
 
     def runs_to_the_edge(self, towards):
         """Waits for the game to end and checks that the snake ran along its row to the left
         (towards -1) or the right (1) edge of the grid."""
-        self.capture_until(test_play.SNAKE_BAND,
-                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+        self.capture_until(screen.SNAKE_BAND,
+                           lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
                            "the game to end")
-        head = test_play.snake_centres(self.capture(test_browser.CANVAS))[0]
+        head = screen.snake_centres(self.capture(test_browser.CANVAS))[0]
         self.assertIsNotNone(head)
         self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
         edge = head[0] if towards < 0 else test_browser.CANVAS[2] - head[0]
-        self.assertLess(edge, test_play.LEFT_EDGE_X, "the snake did not run to the edge it was sent to")
+        self.assertLess(edge, screen.LEFT_EDGE_X, "the snake did not run to the edge it was sent to")
 
     def new_game(self):
-        self.capture_until(test_play.SNAKE_BAND,
-                           lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+        self.capture_until(screen.SNAKE_BAND,
+                           lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
                            "the game to end")
         self.key("Space")
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")

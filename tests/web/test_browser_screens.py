@@ -15,9 +15,9 @@ import unittest
 import zipfile
 
 import cdp
+import screen
 import static_site
 import test_browser
-import test_play
 
 SITE = test_browser.SITE
 ZIP = os.path.join(os.path.dirname(SITE), "brevant-web.zip")
@@ -172,12 +172,12 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.touch("touchEnd")
 
     def wait_prompt(self):
-        return self.capture_until(test_browser.CANVAS, lambda im: test_play.count_colour(
-            im, test_play.PROMPT) >= test_play.PROMPT_PIXELS, "the start prompt", LOAD_TIMEOUT)
+        return self.capture_until(test_browser.CANVAS, lambda im: screen.count_colour(
+            im, screen.PROMPT) >= screen.PROMPT_PIXELS, "the start prompt", LOAD_TIMEOUT)
 
     def wait_game_over(self):
-        return self.capture_until(test_browser.CANVAS, lambda im: test_play.count_colour(
-            im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS, "the game to end")
+        return self.capture_until(test_browser.CANVAS, lambda im: screen.count_colour(
+            im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS, "the game to end")
 
     def swipes_at_once(self, moves):
         """Swipes of (dx, dy) one after another, all in one task of the page, so that all of
@@ -269,9 +269,9 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
 
         # A swipe left is the Left key: the waiting snake sets off left and runs into the edge.
         self.swipe(-SWIPE, 0)
-        head = test_play.snake_centres(self.wait_game_over())[0]
+        head = screen.snake_centres(self.wait_game_over())[0]
         self.assertIsNotNone(head)
-        self.assertLess(head[0], test_play.LEFT_EDGE_X, "the snake did not run left to the edge: %r" % (head,))
+        self.assertLess(head[0], screen.LEFT_EDGE_X, "the snake did not run left to the edge: %r" % (head,))
         self.assertLess(abs(head[1] - start_head[1]), 8)
 
         # A tap once it is over is Space: a new game.
@@ -419,8 +419,8 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.origin = self.canvas_origin()
         self.wait_prompt()
         self.key("Up")
-        self.capture_until(test_play.PROMPT[2], lambda im: test_play.count_colour(
-            im, test_play.PROMPT) < test_play.ABSENT_PIXELS, "the game to start offline")
+        self.capture_until(screen.PROMPT[2], lambda im: screen.count_colour(
+            im, screen.PROMPT) < screen.ABSENT_PIXELS, "the game to start offline")
 
         # A new build on the server: the next visit installs it and drops the old cache; the
         # one after shows it.
@@ -452,8 +452,8 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.origin = self.canvas_origin()
         self.assert_fresh_board(self.wait_prompt())
         self.key("Up")
-        self.capture_until(test_play.PROMPT[2], lambda im: test_play.count_colour(
-            im, test_play.PROMPT) < test_play.ABSENT_PIXELS, "the game to start")
+        self.capture_until(screen.PROMPT[2], lambda im: screen.count_colour(
+            im, screen.PROMPT) < screen.ABSENT_PIXELS, "the game to start")
 
 
 if __name__ == "__main__":
