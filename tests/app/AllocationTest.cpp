@@ -13,6 +13,7 @@
 #include "app/Game.h"
 #include "game/Board.h"
 #include "game/Direction.h"
+#include "tests/game/BoardHelpers.h"
 
 namespace {
 
@@ -82,17 +83,6 @@ constexpr int loopRight = 22;
 constexpr int loopTop = 6;
 constexpr int loopBottom = 13;
 
-CellPos ahead(const Board& board) {
-    const CellPos head = board.snakePos(0);
-    switch (board.direction) {
-        case Direction::Up: return {head.x, head.y - 1};
-        case Direction::Right: return {head.x + 1, head.y};
-        case Direction::Down: return {head.x, head.y + 1};
-        case Direction::Left: return {head.x - 1, head.y};
-        default: return head;
-    }
-}
-
 // Clockwise round the loop; the new snake, heading up the middle, joins it at the top.
 void steer(Board& board) {
     if (board.direction == Direction::None) {
@@ -109,7 +99,7 @@ void steer(Board& board) {
 
 // Puts the food just ahead of the head, when that cell is free, so that eating is certain.
 void feed(Board& board) {
-    const CellPos cell = ahead(board);
+    const CellPos cell = boardtest::ahead(board, board.direction);
     if (cell.x < 0 || cell.x >= board.width || cell.y < 0 || cell.y >= board.height) return;
     if (board.walls[board.cellIndex(cell)] == 1) return;
     for (int i = 0; board.snake[i] != -1; ++i) {

@@ -53,6 +53,17 @@ int distance(CellPos a, CellPos b) {
     return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
 }
 
+CellPos ahead(const Board& board, int direction) {
+    const CellPos head = board.snakePos(0);
+    switch (direction) {
+        case Direction::Up: return {head.x, head.y - 1};
+        case Direction::Right: return {head.x + 1, head.y};
+        case Direction::Down: return {head.x, head.y + 1};
+        case Direction::Left: return {head.x - 1, head.y};
+        default: return head;
+    }
+}
+
 std::vector<CellPos> walk(CellPos start, const std::string& moves) {
     std::vector<CellPos> cells = {start};
     std::istringstream in(moves);

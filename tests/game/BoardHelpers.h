@@ -25,6 +25,8 @@ void setSnake(Board& board, const std::vector<CellPos>& cells);
 bool isWall(const Board& board, CellPos pos);
 bool onSnake(const Board& board, CellPos pos);
 int distance(CellPos a, CellPos b);
+// The cell next to the head in the given direction; the head itself for None.
+CellPos ahead(const Board& board, int direction);
 
 // The cells visited from start by a run of moves such as "D19 R U3": a letter U, R, D or
 // L, then how many cells (1 when left out).

@@ -16,6 +16,7 @@
 
 namespace {
 
+using boardtest::ahead;
 using boardtest::snakeCells;
 
 constexpr unsigned gameSeed = 20261218;
@@ -33,17 +34,6 @@ bool deadly(const Board& board, CellPos cell) {
         if (cells[i] == cell) return true;
     }
     return false;
-}
-
-CellPos ahead(const Board& board, int direction) {
-    const CellPos head = board.snakePos(0);
-    switch (direction) {
-        case Direction::Up: return {head.x, head.y - 1};
-        case Direction::Right: return {head.x + 1, head.y};
-        case Direction::Down: return {head.x, head.y + 1};
-        case Direction::Left: return {head.x - 1, head.y};
-        default: return head;
-    }
 }
 
 // The turn requests of one frame: mostly a pilot that starts the game, turns away from

@@ -3,35 +3,16 @@
 // holds before its owner links it, what deleting it frees, and the shipped post-processing
 // and text sources against what their owners look up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "render/ShaderProgram.h"
 #include "resources/Resources.h"
+#include "tests/support/ResourceFile.h"
 
 namespace {
-
-// A shader source written into the resource directory under a name of its own, removed
-// again when the fixture goes.
-class ShaderFile {
-public:
-    ShaderFile(const std::string& tag, const std::string& source)
-        : name("shader-test-" + std::to_string(getpid()) + "-" + tag), path(resourceDirectory() + name) {
-        std::ofstream out(path, std::ios::binary);
-        out << source;
-    }
-    ~ShaderFile() { std::remove(path.c_str()); }
-    ShaderFile(const ShaderFile&) = delete;
-    ShaderFile& operator=(const ShaderFile&) = delete;
-
-    const std::string name;
-    const std::string path;
-};
 
 const std::string goodVertex =
     "#version 150 core\n"
@@ -151,10 +132,10 @@ TEST(ShaderProgram, ReportsEachFailedStageWithItsOwnLog) {
     const std::string empty;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<ShaderFile> vertexFile;
-        std::unique_ptr<ShaderFile> fragmentFile;
-        if (c.vertex) vertexFile = std::make_unique<ShaderFile>("case.vert", *c.vertex);
-        if (c.fragment) fragmentFile = std::make_unique<ShaderFile>("case.frag", *c.fragment);
+        std::unique_ptr<ResourceFile> vertexFile;
+        std::unique_ptr<ResourceFile> fragmentFile;
+        if (c.vertex) vertexFile = std::make_unique<ResourceFile>("case.vert", *c.vertex);
+        if (c.fragment) fragmentFile = std::make_unique<ResourceFile>("case.frag", *c.fragment);
         const std::string vertexName = vertexFile ? vertexFile->name : "shader-test-absent.vert";
         const std::string fragmentName = fragmentFile ? fragmentFile->name : "shader-test-absent.frag";
         const std::string& vertexText = c.vertex ? *c.vertex : empty;
@@ -180,9 +161,9 @@ TEST(ShaderProgram, ReportsEachFailedStageWithItsOwnLog) {
 // path however often it is tried (the board reads its two again at every restart); a
 // readable file, even an empty one, is not named.
 TEST(ShaderProgram, AnUnreadableSourceIsNamedOnce) {
-    const ShaderFile emptyVertex("named.vert", "");
-    const ShaderFile fragment("named.frag", goodFragment);
-    const std::string missing = "shader-test-" + std::to_string(getpid()) + "-named-missing.vert";
+    const ResourceFile emptyVertex("named.vert", "");
+    const ResourceFile fragment("named.frag", goodFragment);
+    const std::string missing = ResourceFile::nameFor("named-missing.vert");
     const std::string named = "Brevant: cannot read " + resourceDirectory() + missing + "\n";
     struct Case {
         const char* what;
@@ -221,8 +202,8 @@ TEST(ShaderProgram, LongLogIsCutTo511Characters) {
         SCOPED_TRACE(c.name);
         const std::string fullLog = compileLog(c.failing, longSource, 1 << 16);
         ASSERT_GT(fullLog.size(), 1000u);
-        const ShaderFile vertexFile("long.vert", c.vertex);
-        const ShaderFile fragmentFile("long.frag", c.fragment);
+        const ResourceFile vertexFile("long.vert", c.vertex);
+        const ResourceFile fragmentFile("long.frag", c.fragment);
 
         testing::internal::CaptureStdout();
         { const ShaderProgram program(vertexFile.name, fragmentFile.name); }
@@ -233,8 +214,8 @@ TEST(ShaderProgram, LongLogIsCutTo511Characters) {
 }
 
 TEST(ShaderProgram, IsLeftUnlinkedForItsOwner) {
-    const ShaderFile vertexFile("unlinked.vert", goodVertex);
-    const ShaderFile fragmentFile("unlinked.frag", goodFragment);
+    const ResourceFile vertexFile("unlinked.vert", goodVertex);
+    const ResourceFile fragmentFile("unlinked.frag", goodFragment);
     const ShaderProgram program(vertexFile.name, fragmentFile.name);
     ASSERT_EQ(glIsProgram(program.id), GL_TRUE);
     GLint linked = GL_TRUE;
@@ -273,8 +254,8 @@ TEST(ShaderProgram, AFailedLinkIsReportedWithTheLinkLog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ShaderFile vertexFile("link.vert", c.vertex);
-        const ShaderFile fragmentFile("link.frag", c.fragment);
+        const ResourceFile vertexFile("link.vert", c.vertex);
+        const ResourceFile fragmentFile("link.frag", c.fragment);
         testing::internal::CaptureStdout();
         const ShaderProgram program(vertexFile.name, fragmentFile.name);
         const std::string compiled = testing::internal::GetCapturedStdout();
@@ -316,8 +297,8 @@ TEST(ShaderProgram, LinkedProgramIsLinkedOrReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ShaderFile vertexFile("linked.vert", goodVertex);
-        const ShaderFile fragmentFile("linked.frag", c.fragment);
+        const ResourceFile vertexFile("linked.vert", goodVertex);
+        const ResourceFile fragmentFile("linked.frag", c.fragment);
         testing::internal::CaptureStdout();
         const std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile.name, fragmentFile.name, c.output);
         const std::string out = testing::internal::GetCapturedStdout();
@@ -338,9 +319,9 @@ TEST(ShaderProgram, LinkedProgramIsLinkedOrReported) {
 }
 
 TEST(ShaderProgram, DeletingItFreesTheProgramAndBothShaders) {
-    const ShaderFile vertexFile("freed.vert", goodVertex);
-    const ShaderFile goodFile("freed.frag", goodFragment);
-    const ShaderFile badFile("freed-bad.frag", badFragment);
+    const ResourceFile vertexFile("freed.vert", goodVertex);
+    const ResourceFile goodFile("freed.frag", goodFragment);
+    const ResourceFile badFile("freed-bad.frag", badFragment);
     for (const std::string* fragment : {&goodFile.name, &badFile.name}) {
         SCOPED_TRACE(*fragment);
         glUseProgram(0);

@@ -1,36 +1,17 @@
 // Finding the resource directory beside the executable and reading files from it whole,
 // byte for byte, whatever the bytes are.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "resources/Resources.h"
+#include "tests/support/ResourceFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file written into the resource directory under a name no other test process uses,
-// removed again when the fixture goes.
-class ResourceFile {
-public:
-    ResourceFile(const std::string& tag, const std::string& bytes)
-        : name("resources-test-" + std::to_string(getpid()) + "-" + tag), path(resourceDirectory() + name) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~ResourceFile() { std::remove(path.c_str()); }
-    ResourceFile(const ResourceFile&) = delete;
-    ResourceFile& operator=(const ResourceFile&) = delete;
-
-    const std::string name;
-    const std::string path;
-};
 
 // Restores the working directory after a test has moved it.
 class WorkingDirectory {
@@ -64,7 +45,7 @@ TEST(ResourceDirectory, DoesNotDependOnTheWorkingDirectory) {
 }
 
 TEST(ReadResourceFile, MissingFileGivesNull) {
-    const std::string name = "resources-test-" + std::to_string(getpid()) + "-absent";
+    const std::string name = ResourceFile::nameFor("absent");
     ASSERT_FALSE(fs::exists(resourceDirectory() + name));
     EXPECT_EQ(readResourceFile(name), nullptr);
 }
