@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/Game.h"
-#include "game/Direction.h"
+#include "app/input/TurnKeys.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ constexpr LatchedKey latchedKeys[] = {
     {GLFW_KEY_LEFT, KeyLatches::Left}, {GLFW_KEY_A, KeyLatches::Left},     {GLFW_KEY_SPACE, KeyLatches::Space},
     {GLFW_KEY_P, KeyLatches::Pause},
 };
-constexpr int turnOf[] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
 // A minimised game that stands still waits for events instead of drawing as fast as it
 // can; it still wakes this often, so that the window and the frame-rate line stay alive.
 constexpr double idleWait = 0.1;
@@ -92,7 +91,7 @@ void FrameLoop::handleKeys() {
         } else if (key == KeyLatches::Space) {
             game.restart();
         } else if (game.phase() != Phase::Paused) {
-            game.board->queueTurn(turnOf[key]);
+            game.board->queueTurn(turnkeys::turnOf[key]);
         }
     });
     if (pauseAsked) game.pause();

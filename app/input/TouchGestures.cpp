@@ -1,15 +1,8 @@
 // The gesture queue: a fixed ring of gestures, each turned into a key when it is taken.
 #include "app/input/TouchGestures.h"
 
+#include "app/input/TurnKeys.h"
 #include "game/Direction.h"
-
-namespace {
-
-// The arrow key of each direction, indexed by Direction (None has none).
-constexpr KeyLatches::Key keyOfTurn[] = {KeyLatches::Count, KeyLatches::Up, KeyLatches::Right, KeyLatches::Down,
-                                         KeyLatches::Left};
-
-}  // namespace
 
 TouchGestures::TouchGestures() : pending{}, first(0), count(0) {}
 
@@ -30,7 +23,7 @@ KeyLatches::Key TouchGestures::take(Phase phase) {
     const int gesture = pending[first];
     first = (first + 1) % capacity;
     --count;
-    if (gesture != tapGesture) return keyOfTurn[gesture];
+    if (gesture != tapGesture) return turnkeys::keyOf(gesture);
     switch (phase) {
         case Phase::Waiting: return KeyLatches::Up;
         case Phase::Paused: return KeyLatches::Pause;
