@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/platform/GameWindow.h"
 #include "app/FrameLoop.h"
-#include "app/platform/GamepadLibrary.h"
 #include "app/Game.h"
-#include "app/platform/GlLoader.h"
+#include "app/platform/GameWindow.h"
+#include "app/platform/GamepadLibrary.h"
 #include "app/platform/StandardStreams.h"
 #include "app/platform/StartupFailure.h"
 
@@ -61,17 +60,14 @@ int main() {
     glfwSetErrorCallback(errorCallback);
     applyContextHints();
 
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, windowTitle, nullptr, nullptr);
+    WindowFailure failure = WindowFailure::None;
+    GLFWwindow* window = openGameWindow(windowWidth, windowHeight, windowTitle, failure);
     if (window == nullptr) {
         glfwTerminate();
-        return fail("cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context.");
+        return fail(failure == WindowFailure::NoContext
+                        ? "cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
+                        : "cannot load the OpenGL 3.2 entry points.");
     }
-    glfwMakeContextCurrent(window);
-    if (!loadGlEntryPoints()) {
-        glfwTerminate();
-        return fail("cannot load the OpenGL 3.2 entry points.");
-    }
-    glGetError();
     glfwSwapInterval(0);
     // A tap that starts and ends between two polls still counts as one press.
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);

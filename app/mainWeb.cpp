@@ -13,11 +13,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/platform/GameWindow.h"
 #include "app/FrameLoop.h"
 #include "app/Game.h"
-#include "app/platform/GlLoader.h"
 #include "app/input/TouchGestures.h"
+#include "app/platform/GameWindow.h"
 
 namespace {
 
@@ -156,17 +155,14 @@ int main() {
     glfwSetErrorCallback(errorCallback);
     applyContextHints();
     applyCanvasHints();
-    GLFWwindow* window = glfwCreateWindow(canvasWidth, canvasHeight, windowTitle, nullptr, nullptr);
+    WindowFailure failure = WindowFailure::None;
+    GLFWwindow* window = openGameWindow(canvasWidth, canvasHeight, windowTitle, failure);
     if (window == nullptr) {
         glfwTerminate();
-        return fail("cannot open an 800 by 600 canvas with a WebGL 2 context.", true);
+        return fail(failure == WindowFailure::NoContext ? "cannot open an 800 by 600 canvas with a WebGL 2 context."
+                                                        : "cannot load the WebGL 2 entry points.",
+                    true);
     }
-    glfwMakeContextCurrent(window);
-    if (!loadGlEntryPoints()) {
-        glfwTerminate();
-        return fail("cannot load the WebGL 2 entry points.", true);
-    }
-    glGetError();
 
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();

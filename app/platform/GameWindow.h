@@ -1,15 +1,17 @@
-// The hints for the game's window: an OpenGL 3.2 core-profile, forward-compatible context
-// with 24 depth bits, not resizable. Tests and benchmarks open their windows the same way.
+// The game's window, opened the same way by the desktop and browser builds, the tests and
+// the benchmarks: an OpenGL 3.2 core-profile, forward-compatible context with 24 depth
+// bits, not resizable, made current with its entry points loaded.
 #pragma once
 
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
+struct GLFWwindow;
 
-inline void applyContextHints() {
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-}
+// Sets the context hints; a caller may add its own after them.
+void applyContextHints();
+
+enum class WindowFailure { None, NoContext, NoEntryPoints };
+
+// Opens a window of the given size on the hints set so far, makes its context current,
+// loads the OpenGL entry points and clears the error flag. Returns null with the reason in
+// failure when no such context could be made or its entry points did not load (the window is
+// then destroyed again). The window library must be started; ending it stays the caller's.
+GLFWwindow* openGameWindow(int width, int height, const char* title, WindowFailure& failure);

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/platform/GameWindow.h"
-#include "app/platform/GlLoader.h"
 
 namespace {
 
@@ -44,17 +43,9 @@ GLFWwindow* testgl::openWindow(const char* who, const char* title, const WindowO
     applyContextHints();
     glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
     if (options.debugContext) glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, title, nullptr, nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "%s: no OpenGL 3.2 core context\n", who);
-        return nullptr;
-    }
-    glfwMakeContextCurrent(window);
-    if (!loadGlEntryPoints()) {
-        std::fprintf(stderr, "%s: the OpenGL entry points did not load\n", who);
-        glfwDestroyWindow(window);
-        return nullptr;
-    }
-    glGetError();
+    WindowFailure failure = WindowFailure::None;
+    GLFWwindow* window = openGameWindow(options.width, options.height, title, failure);
+    if (failure == WindowFailure::NoContext) std::fprintf(stderr, "%s: no OpenGL 3.2 core context\n", who);
+    if (failure == WindowFailure::NoEntryPoints) std::fprintf(stderr, "%s: the OpenGL entry points did not load\n", who);
     return window;
 }
