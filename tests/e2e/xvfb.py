@@ -6,8 +6,8 @@ game or an X server uses a display of its own, never the one the suite may run u
     def setUpModule():
         xvfb.own_display()      # DISPLAY points at a private server for the module's tests
 
-or, for a server with other settings or for one test, `with xvfb.Xvfb(...) as server:` and
-DISPLAY=server.display for what runs on it. Numbers are picked at random among free ones,
+or, for one test, `xvfb.own_test_display(self)` in its setUp; for a server with other
+settings, `with xvfb.Xvfb(...) as server:` and DISPLAY=server.display for what runs on it. Numbers are picked at random among free ones,
 so parallel tests do not collide; a number another server takes first is given up.
 
 Every server runs with -noreset. By default an X server resets whenever its last client
