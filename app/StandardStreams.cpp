@@ -5,12 +5,15 @@
 
 void openClosedStandardStreams() {}
 
+void ignoreLostReaders() {}
+
 #else
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -31,5 +34,7 @@ void openClosedStandardStreams() {
         }
     }
 }
+
+void ignoreLostReaders() { std::signal(SIGPIPE, SIG_IGN); }
 
 #endif
