@@ -128,10 +128,12 @@ class Game:
     command, when given, is the whole command line that starts it (such as the Windows build
     under wine) in place of the executable alone. window_timeout is how long its window may
     take to appear: longer where the start is slower (under valgrind, a wine session's boot).
+    With any_process, the window may belong to another process than the one the command
+    starts (one it starts in turn), on a display of the test's own.
     A game whose window does not appear is killed before the error is raised."""
 
     def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True, command=None,
-                 window_timeout=WINDOW_TIMEOUT):
+                 window_timeout=WINDOW_TIMEOUT, any_process=False):
         self.scratch = tempfile.mkdtemp(prefix="brevant-e2e-")
         self.stdout_path = os.path.join(self.scratch, "stdout")
         self.stderr_path = os.path.join(self.scratch, "stderr")
@@ -142,6 +144,7 @@ class Game:
         argv = command or [executable]
         self.window = None
         self.status = None
+        self.any_process = any_process
         for attempt in range(2):
             with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
                 self.process = start(argv, stdout=out, stderr=err, env=run_env, cwd=cwd or self.scratch)
@@ -174,8 +177,8 @@ class Game:
             if self.process.poll() is not None:
                 raise GameEnded("the game ended before its window appeared: " + self.stderr())
             # --all: the window must match both the process and the title (xdotool's default is either).
-            found = run_x_client(["xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                  str(self.process.pid), "--name", "^Brevant$"])
+            owner = [] if self.any_process else ["--all", "--pid", str(self.process.pid)]
+            found = run_x_client(["xdotool", "search", "--onlyvisible", *owner, "--name", "^Brevant$"])
             ids = found.stdout.split()
             if ids:
                 return ids[0]

@@ -156,8 +156,10 @@ class WindowsPlay(test_play.Play):
         self.folder, self.elsewhere, self.env = unpack(self)
 
     def start_game(self):
-        game = harness.Game(command=[WINE, os.path.join(self.folder, "brevant.exe")], env=self.env,
-                            cwd=self.elsewhere, window_timeout=SESSION_TIMEOUT)
+        # From a command prompt, which ends with the game's exit code as Windows saw it: wine's
+        # own status for the game can read SIGKILL (see StartupFailure).
+        game = harness.Game(command=[WINE, "cmd", "/c", os.path.join(self.folder, "brevant.exe")], env=self.env,
+                            cwd=self.elsewhere, window_timeout=SESSION_TIMEOUT, any_process=True)
         try:
             self.assertEqual(game.name(), "Brevant")
             self.assertEqual(game.geometry(), (800, 600))
