@@ -31,8 +31,9 @@ ARROWS = ["Up", "Down", "Left", "Right"]
 SAMPLE_INTERVAL = 1.0
 WARM_UP_SHARE = 0.25
 MIN_WARM_UP = 10.0
-# The longest silence of the frame-rate lines, over the longest one round of reading the
-# window and pressing keys took: a machine that stalls the game stalls that round as well.
+# The longest silence allowed between frame-rate lines, beyond the longest that one round
+# of reading the window and pressing keys took: a machine that stalls the game stalls that
+# round too.
 MAX_FPS_GAP = 5.0
 
 
