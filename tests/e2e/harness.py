@@ -20,6 +20,7 @@ ASSETS = os.path.join(BUILD_DIR, "assets")
 WINDOW_TIMEOUT = 60.0
 EXIT_TIMEOUT = 60.0
 SECOND_TRY_DELAY = 1.0
+BY_HAND_LIMIT = 24 * 3600.0
 # How each client says that the display did not take its connection: the window library
 # (GLFW) in the game, xdotool, and the grabber; and GLFW's Windows build under wine, whose
 # first window fails when wine cannot connect to the display.
@@ -32,6 +33,12 @@ DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window:
 # "Text file busy". Every file written to be run (copies, scripts) and every start of a
 # process therefore take turns (make_resource_copy, write_script, start, run_captured, Game).
 SPAWN_LOCK = threading.Lock()
+
+
+def ctest_limit(variable):
+    """A time limit of CTest's, in seconds, which CTest hands a test in the environment
+    variable of that name, for a wait as long as that limit; a day when run by hand."""
+    return float(os.environ.get(variable, BY_HAND_LIMIT))
 
 
 def stop_process(process, timeout):

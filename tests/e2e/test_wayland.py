@@ -14,9 +14,8 @@ import weston
 
 POLL_TIMEOUT = 30.0
 EXIT_TIMEOUT = 60.0
-# A GL test program is given as long here as CTest gives it as a test of its own (a day
-# when run by hand).
-GL_TESTS_TIMEOUT = float(os.environ.get("BREVANT_GL_TEST_TIMEOUT", 24 * 3600))
+# A GL test program is given as long here as CTest gives it as a test of its own.
+GL_TESTS_TIMEOUT = harness.ctest_limit("BREVANT_GL_TEST_TIMEOUT")
 
 # Where the fixed camera puts the top faces of a new board's pieces on the 800 by 600
 # window: the snake's head at cell (15, 9) and its tail at (15, 11), the walls at (5, 4)
