@@ -44,6 +44,7 @@ int fail(const char* what) {
 
 int main() {
     openClosedStandardStreams();
+    ignoreLostReaders();
     if (!glfwInit()) {
         // The callback is not registered yet, so the library's own reason is asked for here.
         const char* description = nullptr;

@@ -1,11 +1,12 @@
-// Fills the standard streams' descriptors that the game was started without, on Linux and
-// macOS.
+// Fills the standard streams' descriptors that the game was started without, and keeps a
+// reader that goes away from ending the game, on Linux and macOS.
 #include "app/platform/StandardStreams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -26,3 +27,5 @@ void openClosedStandardStreams() {
         }
     }
 }
+
+void ignoreLostReaders() { std::signal(SIGPIPE, SIG_IGN); }

@@ -20,6 +20,7 @@ ASSETS = os.path.join(BUILD_DIR, "assets")
 WINDOW_TIMEOUT = 60.0
 EXIT_TIMEOUT = 60.0
 SECOND_TRY_DELAY = 1.0
+BY_HAND_LIMIT = 24 * 3600.0
 # How each client says that the display did not take its connection: the window library
 # (GLFW) in the game, xdotool, and the grabber; and GLFW's Windows build under wine, whose
 # first window fails when wine cannot connect to the display.
@@ -32,6 +33,12 @@ DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window:
 # "Text file busy". Every file written to be run (copies, scripts) and every start of a
 # process therefore take turns (make_resource_copy, write_script, start, run_captured, Game).
 SPAWN_LOCK = threading.Lock()
+
+
+def ctest_limit(variable):
+    """A time limit of CTest's, in seconds, which CTest hands a test in the environment
+    variable of that name, for a wait as long as that limit; a day when run by hand."""
+    return float(os.environ.get(variable, BY_HAND_LIMIT))
 
 
 def stop_process(process, timeout):
@@ -128,10 +135,12 @@ class Game:
     command, when given, is the whole command line that starts it (such as the Windows build
     under wine) in place of the executable alone. window_timeout is how long its window may
     take to appear: longer where the start is slower (under valgrind, a wine session's boot).
+    With any_process, the window may belong to another process than the one the command
+    starts (one it starts in turn), on a display of the test's own.
     A game whose window does not appear is killed before the error is raised."""
 
     def __init__(self, executable=EXECUTABLE, env=None, cwd=None, wait_for_window=True, command=None,
-                 window_timeout=WINDOW_TIMEOUT):
+                 window_timeout=WINDOW_TIMEOUT, any_process=False):
         self.scratch = tempfile.mkdtemp(prefix="brevant-e2e-")
         self.stdout_path = os.path.join(self.scratch, "stdout")
         self.stderr_path = os.path.join(self.scratch, "stderr")
@@ -142,6 +151,7 @@ class Game:
         argv = command or [executable]
         self.window = None
         self.status = None
+        self.any_process = any_process
         for attempt in range(2):
             with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
                 self.process = start(argv, stdout=out, stderr=err, env=run_env, cwd=cwd or self.scratch)
@@ -174,8 +184,8 @@ class Game:
             if self.process.poll() is not None:
                 raise GameEnded("the game ended before its window appeared: " + self.stderr())
             # --all: the window must match both the process and the title (xdotool's default is either).
-            found = run_x_client(["xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                  str(self.process.pid), "--name", "^Brevant$"])
+            owner = [] if self.any_process else ["--all", "--pid", str(self.process.pid)]
+            found = run_x_client(["xdotool", "search", "--onlyvisible", *owner, "--name", "^Brevant$"])
             ids = found.stdout.split()
             if ids:
                 return ids[0]

@@ -1,12 +1,15 @@
 """The real executable started with one of its standard streams closed, as a launcher or a
 service may start it: with standard output closed, with standard error closed while a
-missing font.png has a line to write there, and with standard input closed. Each game must
-still play: the board at the start, the snake sent left to the grid's edge, the blurred
-game-over screen, a fresh board after Space, and status 0 on Escape. The game is checked
-on the scene alone, since without its atlas it draws no text."""
+missing font.png has a line to write there, and with standard input closed; and with its
+standard output read by a program that goes away after the first line (`brevant | head -n 1`).
+Each game must still play: the board at the start, the snake sent left to the grid's edge,
+the blurred game-over screen, a fresh board after Space, and status 0 on Escape. The game is
+checked on the scene alone, since without its atlas it draws no text."""
 
 import os
+import select
 import tempfile
+import time
 import unittest
 
 import harness
@@ -16,6 +19,8 @@ import xvfb
 FONT_ERROR = "Error: Failed to load font.png!"
 # The board at the start: the snake's head is seen within this many pixels of where it was.
 SAME_PLACE = 4
+# Longer than the game's second between two frame-rate lines.
+REPORT_SECONDS = 1.5
 
 
 def setUpModule():
@@ -23,19 +28,35 @@ def setUpModule():
 
 
 class Case:
-    """closes: the shell redirection that closes the stream; lost_font: font.png removed."""
+    """closes: the shell redirection that closes the stream ("$1" names a pipe); lost_font:
+    font.png removed; reader_leaves: the pipe's reader closes its end after the first line."""
 
-    def __init__(self, name, closes, lost_font=False):
+    def __init__(self, name, closes, lost_font=False, reader_leaves=False):
         self.name = name
         self.closes = closes
         self.lost_font = lost_font
+        self.reader_leaves = reader_leaves
 
 
 CASES = [
     Case("standard output closed", ">&-"),
     Case("standard error closed, font.png missing", "2>&-", lost_font=True),
     Case("standard input closed", "<&-"),
+    Case("standard output's reader gone after the first line", '>"$1"', reader_leaves=True),
 ]
+
+
+def first_line(reader):
+    """Reads from a pipe's non-blocking read end until a whole line has come; returns it."""
+    data = b""
+    deadline = time.monotonic() + screen.POLL_TIMEOUT
+    while b"\n" not in data and time.monotonic() < deadline:
+        if select.select([reader], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            chunk = os.read(reader, 4096)
+            if not chunk:
+                break
+            data += chunk
+    return data.decode("utf-8", "replace").partition("\n")[0]
 
 
 def blurred(image, sharp):
@@ -52,14 +73,36 @@ class ClosedStreams(unittest.TestCase):
                 font = os.path.join(scratch, "assets", "font.png")
                 if case.lost_font:
                     os.remove(font)
-                # The shell closes the stream and then becomes the game, with the same process id.
-                command = ["sh", "-c", 'exec "$0" ' + case.closes, executable]
-                with harness.Game(command=command) as game:
-                    self.play(game)
-                    status, out, err = game.stop()
+                pipe = os.path.join(scratch, "pipe")
+                reader = None
+                if case.reader_leaves:
+                    # The reader is there before the game, so the shell's opening of the pipe
+                    # does not wait.
+                    os.mkfifo(pipe)
+                    reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)
+                try:
+                    # The shell closes the stream and then becomes the game, with the same process id.
+                    command = ["sh", "-c", 'exec "$0" ' + case.closes, executable, pipe]
+                    with harness.Game(command=command) as game:
+                        if reader is not None:
+                            line = first_line(reader)
+                            self.assertTrue(line.isdigit(), "no frame-rate line in the pipe: " + repr(line))
+                            os.close(reader)
+                            reader = None
+                            # Past a report's interval, the next frame the game draws writes a
+                            # line into the pipe with no reader, before the snake has moved.
+                            time.sleep(REPORT_SECONDS)
+                            self.assertIsNone(game.process.poll(), "the game ended when its reader went away")
+                        self.play(game)
+                        status, out, err = game.stop()
+                finally:
+                    if reader is not None:
+                        os.close(reader)
                 self.assertEqual(status, 0, err)
                 lines = out.splitlines()
-                if case.closes != ">&-":
+                if case.reader_leaves:
+                    self.assertEqual(out, "")
+                elif case.closes != ">&-":
                     if case.lost_font:
                         self.assertEqual(lines[:1], [FONT_ERROR], out)
                         lines = lines[1:]

@@ -31,6 +31,10 @@ OTHERS = [os.path.join("bin", "other-game"),
           os.path.join("share", "icons", "hicolor", "48x48", "apps", "other.png"),
           os.path.join("share", "man", "man6", "other.6.gz"),
           os.path.join("share", "doc", "other", "copyright")]
+# Shared directories the system had before, empty, where the game writes: an uninstall that
+# empties them again must leave them, as they are not the game's.
+EMPTY_BEFORE = [os.path.join("share", "metainfo"),
+                os.path.join("share", "icons", "hicolor", "256x256", "apps")]
 
 
 def png_size(path):
@@ -179,15 +183,16 @@ class Installed(unittest.TestCase):
 class Uninstalled(unittest.TestCase):
     def test_each_installation_is_removed_alone_and_only_what_it_wrote(self):
         # Two installations from the one build folder: into a prefix, and staged under
-        # DESTDIR as a packager does. Each goes by itself, and of each only the files it
-        # wrote that are still as it wrote them, then the directories it created; other
-        # programs' files and a changed one stay.
+        # DESTDIR as a packager does, for the same prefix, which thus exists on this machine
+        # with directories the stage lacks. Each goes by itself, and of each only the files
+        # it wrote that are still as it wrote them, then the directories it created (under
+        # its own DESTDIR); other programs' files, a changed one and the directories that
+        # were there before, empty or not, stay.
         scratch = tempfile.mkdtemp(prefix="brevant-uninstall-")
         self.addCleanup(shutil.rmtree, scratch, True)
         prefix = os.path.join(scratch, "prefix")
         stage = os.path.join(scratch, "stage")
-        staged_prefix = os.path.join(scratch, "staged")
-        staged_root = stage + staged_prefix
+        staged_root = stage + prefix
         self.addCleanup(uninstall, prefix)
         self.addCleanup(uninstall, None, {"DESTDIR": stage})
         for root in (prefix, staged_root):
@@ -195,10 +200,13 @@ class Uninstalled(unittest.TestCase):
                 os.makedirs(os.path.dirname(os.path.join(root, other)), exist_ok=True)
                 with open(os.path.join(root, other), "w") as f:
                     f.write("another program's file\n")
+        for empty in EMPTY_BEFORE:
+            os.makedirs(os.path.join(prefix, empty))
         directories_before = directories_under(prefix)
+        staged_directories_before = directories_under(staged_root)
         install(prefix)
         install(prefix)  # once more into the same place: still one installation
-        install(staged_prefix, {"DESTDIR": stage})
+        install(prefix, {"DESTDIR": stage})
         installed = files_under(prefix) - set(OTHERS)
         self.assertIn(os.path.join("bin", "brevant"), installed)
         self.assertEqual(files_under(staged_root) - set(OTHERS), installed)
@@ -214,6 +222,8 @@ class Uninstalled(unittest.TestCase):
             self.assertIn("Removed: " + os.path.join(prefix, path), out)
         self.assertIn("Kept: %s/ (it holds other files)" % os.path.join(prefix, "share", "brevant"), out)
         self.assertFalse(os.path.exists(os.path.join(prefix, "share", "doc", "brevant")))
+        # The game's own folder stays for the changed file; every other directory is as before.
+        self.assertEqual(directories_under(prefix), directories_before | {os.path.join("share", "brevant")})
 
         # The uninstall target, with the DESTDIR of the staged installation.
         run = subprocess.run([CMAKE, "--build", harness.BUILD_DIR, "--target", "uninstall"], capture_output=True,
@@ -222,7 +232,7 @@ class Uninstalled(unittest.TestCase):
         self.assertIn("Removed %d files, kept 0" % len(installed), run.stdout)
         self.assertEqual(files_under(staged_root), set(OTHERS))
         # The directories the installation created are gone, those that were there stay.
-        self.assertEqual(directories_under(staged_root), directories_before)
+        self.assertEqual(directories_under(staged_root), staged_directories_before)
 
         # Both are forgotten once removed, and a prefix with no installation is said to have none.
         self.assertIn("Nothing to uninstall", uninstall(prefix))

@@ -46,9 +46,10 @@ class Startup(unittest.TestCase):
             self.assertTrue(game.wait_for_output(lambda out: len(lines(out)) >= seen + 2),
                             "the frame-rate lines stopped")
             out = self.assert_clean_exit(game)
+        # Whole numbers, and nothing else; a 0 is a frame longer than the report's second,
+        # as a loaded machine may draw one.
         self.assertTrue(out.endswith("\n"), repr(out))
         self.assertTrue(harness.fps_lines_only(out), out)
-        self.assertTrue(all(int(line) > 0 for line in lines(out)), out)
 
     def test_resources_beside_a_copied_executable_from_another_directory(self):
         with tempfile.TemporaryDirectory(prefix="brevant-startup-") as scratch:

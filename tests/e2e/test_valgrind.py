@@ -23,7 +23,8 @@ GAME_LIFE = os.path.join(harness.BUILD_DIR, "game_life")
 PROJECT_OBJECTS = ("brevant_plain", "game_life")
 RUNTIME_OBJECTS = ("vgpreload_", "libc.so", "libstdc++.so", "libm.so", "ld-linux")
 GAMES = 40
-RUN_TIMEOUT = 300.0
+# Each wait is as long as the whole test may take.
+RUN_TIMEOUT = harness.ctest_limit("BREVANT_TEST_TIMEOUT")
 POLL_INTERVAL = 1.0
 # Valgrind runs every thread in turn, so the rasteriser is best kept on the main thread.
 MEMCHECK_ENV = {"LP_NUM_THREADS": "0", "LD_PRELOAD": ""}

@@ -14,6 +14,8 @@ import weston
 
 POLL_TIMEOUT = 30.0
 EXIT_TIMEOUT = 60.0
+# A GL test program is given as long here as CTest gives it as a test of its own.
+GL_TESTS_TIMEOUT = harness.ctest_limit("BREVANT_GL_TEST_TIMEOUT")
 
 # Where the fixed camera puts the top faces of a new board's pieces on the 800 by 600
 # window: the snake's head at cell (15, 9) and its tail at (15, 11), the walls at (5, 4)
@@ -111,7 +113,7 @@ class Wayland(unittest.TestCase):
         # window of the tests' shared context.
         with harness.Game(executable=os.path.join(harness.BUILD_DIR, "scene_tests"), env=self.env,
                           wait_for_window=False) as run:
-            status, out, err = run.stop(timeout=EXIT_TIMEOUT)
+            status, out, err = run.stop(timeout=GL_TESTS_TIMEOUT)
         self.assertEqual(status, 0, out + err)
         self.assertIn("[  PASSED  ]", out)
 

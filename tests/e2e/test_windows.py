@@ -38,8 +38,8 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi
 FONT_ERROR = "Error: Failed to load font.png!"
 OPENGL_FAILURE = "Brevant: cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
 FPS_LINES_WANTED = 2
-# A first start in a prefix boots a wine session (wineboot, services, the desktop's
-# explorer) before the game itself starts: on a loaded machine that takes as long as a boot.
+# Starting a prefix's wine session (wineboot, services) and the first window in it (the
+# desktop's explorer): on a loaded machine that takes as long as a boot.
 SESSION_TIMEOUT = BOOT_TIMEOUT
 
 
@@ -127,7 +127,25 @@ def unpack(test):
     # Cleanups run last first: the prefix's server and its processes end before the
     # folder is removed.
     test.addCleanup(subprocess.run, [WINESERVER, "--kill"], env=dict(os.environ, **env))
+    start_session(scratch, env)
     return folder, elsewhere, env
+
+
+def start_session(scratch, env):
+    """Starts the prefix's wine session (its services, among them the host of wine's device
+    drivers) before the game, on a server that stays until it is killed, with their output
+    in a log of its own: they keep the standard streams of the program that starts them,
+    so the game's standard error holds what the game wrote. (Wine's driver host has faulted
+    at the end of a game on a loaded machine, while the game ended with status 0: "Unhandled
+    page fault on read access to 0000000000000008" in ntoskrnl.exe's IoCreateDevice, called
+    with no driver object, in wine 8.0.)"""
+    run_env = dict(os.environ, **env)
+    with open(os.path.join(scratch, "session.log"), "wb") as log:
+        subprocess.run([WINESERVER, "--persistent"], env=run_env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
+        # The first program waits until the session's start-up has finished.
+        subprocess.run([WINE, "cmd", "/c", "exit"], env=run_env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
 
 
 class WindowsPlay(test_play.Play):
@@ -138,8 +156,10 @@ class WindowsPlay(test_play.Play):
         self.folder, self.elsewhere, self.env = unpack(self)
 
     def start_game(self):
-        game = harness.Game(command=[WINE, os.path.join(self.folder, "brevant.exe")], env=self.env,
-                            cwd=self.elsewhere, window_timeout=SESSION_TIMEOUT)
+        # From a command prompt, which ends with the game's exit code as Windows saw it: wine's
+        # own status for the game can read SIGKILL (see StartupFailure).
+        game = harness.Game(command=[WINE, "cmd", "/c", os.path.join(self.folder, "brevant.exe")], env=self.env,
+                            cwd=self.elsewhere, window_timeout=SESSION_TIMEOUT, any_process=True)
         try:
             self.assertEqual(game.name(), "Brevant")
             self.assertEqual(game.geometry(), (800, 600))

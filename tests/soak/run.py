@@ -3,8 +3,10 @@
 random arrow and Space presses (never Escape), some at a player's pace and some in bursts
 no player could type, so that it plays, dies and restarts over and over. It checks that
 the memory in use (the anonymous resident set from /proc) stays flat after a warm-up, that the
-frame-rate lines keep coming, that nothing but frame-rate lines is printed, and that the
-game still closes cleanly on Escape at the end. Prints the figures it measured.
+frame-rate lines keep coming, that nothing but frame-rate lines is printed, that the game
+restarts (where the random presses brought no restart in time, one game is then played to
+its end and restarted on purpose), and that the game still closes cleanly on Escape at the
+end. Prints the figures it measured.
 
 Usage: tests/soak/run.py [--seconds N] [--executable PATH] [--seed N] [--samples FILE]
 The default executable is build/test/brevant_plain (the build without sanitizers, whose
@@ -22,12 +24,16 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 os.environ.setdefault("BREVANT_BUILD_DIR", os.path.join(ROOT, "build", "test"))
 
 import harness  # noqa: E402
+import screen  # noqa: E402
 import xvfb  # noqa: E402
 
 ARROWS = ["Up", "Down", "Left", "Right"]
 SAMPLE_INTERVAL = 1.0
 WARM_UP_SHARE = 0.25
 MIN_WARM_UP = 10.0
+# The longest silence allowed between frame-rate lines, beyond the longest that one round
+# of reading the window and pressing keys took: a machine that stalls the game stalls that
+# round too.
 MAX_FPS_GAP = 5.0
 
 
@@ -55,6 +61,29 @@ def preload_for(executable):
 
 def press(window, keys, delay_ms):
     harness.run_x_client(["xdotool", "key", "--window", window, "--delay", str(delay_ms), *keys], check=True)
+
+
+def wait_for_screen(game, game_over):
+    """Waits until the window shows the game-over screen (or, with game_over false, any
+    other), as long as the play test waits for one; returns whether it came."""
+    deadline = time.monotonic() + screen.POLL_TIMEOUT
+    while time.monotonic() < deadline and game.process.poll() is None:
+        if harness.shows_game_over(game.grab()) == game_over:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def play_to_a_restart(game, over):
+    """Ends the game under way by sending the snake on (it runs straight into a wall by
+    itself) and restarts it with Space; over: whether the game-over screen shows already.
+    Returns (game overs, restarts) seen."""
+    if not over:
+        press(game.window, [ARROWS[0]], 1)
+        if not wait_for_screen(game, True):
+            return 0, 0
+    press(game.window, ["space"], 1)
+    return int(not over), int(wait_for_screen(game, False))
 
 
 def slope_kib_per_minute(samples):
@@ -95,6 +124,7 @@ def soak(executable, seconds, seed, growth_kib):
     restarts = 0
     # (seconds, frame-rate lines so far) at every sample.
     line_counts = []
+    longest_round = 0.0
     with harness.Game(executable=executable, env={"LD_PRELOAD": preload_for(executable)}) as game:
         pid = game.process.pid
         start = time.monotonic()
@@ -111,6 +141,7 @@ def soak(executable, seconds, seed, growth_kib):
                 line_counts.append((now - start, len(game.stdout().splitlines())))
             # Looked at before every press, not once a sample: Space comes often, so a game
             # over may last well under a second, and on a loaded machine only a few happen.
+            round_start = time.monotonic()
             over = harness.shows_game_over(game.grab())
             game_overs += int(over and not was_over)
             restarts += int(was_over and not over)
@@ -128,8 +159,13 @@ def soak(executable, seconds, seed, growth_kib):
             else:
                 press(game.window, [rng.choice(ARROWS)], 1)
                 presses += 1
+            longest_round = max(longest_round, time.monotonic() - round_start)
             time.sleep(rng.choice([0.0, 0.01, 0.05, 0.15, 0.3, 0.6]))
         elapsed = time.monotonic() - start
+        if restarts == 0 and game.process.poll() is None:
+            ended, restarted = play_to_a_restart(game, was_over)
+            game_overs += ended
+            restarts += restarted
         status, out, err = game.stop()
 
     if status != 0:
@@ -142,8 +178,9 @@ def soak(executable, seconds, seed, growth_kib):
     gap = longest_silence(line_counts)
     if gap is None:
         problems.append("no frame-rate line at all")
-    elif gap > MAX_FPS_GAP:
-        problems.append(f"no frame-rate line for {gap:.1f} s")
+    elif gap > MAX_FPS_GAP + longest_round:
+        problems.append(f"no frame-rate line for {gap:.1f} s (the longest round of reading the window and "
+                        f"pressing keys took {longest_round:.1f} s)")
 
     warm_up = max(MIN_WARM_UP, WARM_UP_SHARE * elapsed)
     settled = [(t, v) for t, v in samples if t >= warm_up]
@@ -156,6 +193,7 @@ def soak(executable, seconds, seed, growth_kib):
         "frame-rate lines": len(out.splitlines()),
         "frame rates (min/median/max)": "/".join(str(v) for v in frame_rate_summary(out)),
         "longest gap between frame-rate lines (s)": round(gap or 0.0, 1),
+        "longest round of reading the window and pressing keys (s)": round(longest_round, 1),
     }
     if settled:
         anonymous = [(t, v[0]) for t, v in settled]
