@@ -143,12 +143,13 @@ TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImage) {
     game->board->gameOver = true;
     renderFrame();
     const std::vector<Rows> text = {topLine, gameOverLines};
+    const ReferenceBlur reference(offscreen);
     int off = 0;
     int worst = 0;
     for (int y = 0; y < imageHeight; ++y) {
         if (excluded(y, text)) continue;
         for (int x = 0; x < imageWidth; ++x) {
-            const Rgbf expected = referenceBlur(offscreen, x, y);
+            const Rgbf expected = reference.at(x, y);
             int difference = 0;
             for (int c = 0; c < 3; ++c) {
                 const double d = std::abs(channel(window, x, y, c) - expected[static_cast<std::size_t>(c)]);
