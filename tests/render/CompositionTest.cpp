@@ -22,8 +22,9 @@ constexpr int imageHeight = PixelImage::windowHeight;
 constexpr int clearLevel = 26;  // 0.1 as an 8-bit channel
 constexpr int textMargin = 10;  // rows beside a heads-up line that its glyphs may touch
 // How far, in 8-bit levels, the game-over picture may lie from the blur worked out on the
-// CPU: rounding in the filter and the 8-bit target only.
-constexpr int blurTolerance = 3;
+// CPU: rounding in the filter and the two 8-bit targets only, the same on llvmpipe, softpipe
+// and zink.
+constexpr int blurTolerance = 2;
 
 using Rows = hud::Rows;
 // Where the heads-up text may be drawn: title and score; the start prompt; the two
