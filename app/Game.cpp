@@ -213,6 +213,7 @@ void Game::render() {
     if (blurDrawn) {
         showImage(*plainProgram, backdrop->texture);
     } else if (blurred) {
+        // No blur to show: the sharp image, its colour scaled down by the blend.
         glEnable(GL_BLEND);
         glBlendColor(unblurredDimming, unblurredDimming, unblurredDimming, 1.0f);
         glBlendFunc(GL_CONSTANT_COLOR, GL_ZERO);
