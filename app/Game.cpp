@@ -35,6 +35,14 @@ constexpr GLsizei quadStride = 4 * sizeof(float);
 constexpr std::uintptr_t quadTexcoordOffset = 2 * sizeof(float);
 
 constexpr float clearGrey = 0.1f;
+// The blur program draws the backdrop at half the image's size each way (2dBlur.frag says
+// why); the plain program stretches it over the window.
+constexpr int backdropWidth = targetWidth / 2;
+constexpr int backdropHeight = targetHeight / 2;
+// Where the blur cannot be drawn (its program did not build, or no target to draw it in),
+// the sharp image is shown at this fraction of its brightness, so that the texts still stand
+// out from the board.
+constexpr float unblurredDimming = 0.35f;
 
 struct HudText {
     float x;
@@ -120,6 +128,7 @@ void Game::buildGraphics() {
         std::cout << "Error: Framebuffer not complete" << std::endl;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backdrop = std::make_unique<ImageTarget>(backdropWidth, backdropHeight);
 
     textRenderer = std::make_unique<TextRenderer>(fontName, screenWidth, screenHeight);
 }
@@ -197,18 +206,27 @@ void Game::render() {
         backdropCurrent = false;
     }
 
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBindVertexArray(quadVertexArray);
+    glDisable(GL_DEPTH_TEST);
+    const bool blurDrawn = blurred && drawBackdrop(still);
+
     int width = 0;
     int height = 0;
     windowSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBindVertexArray(quadVertexArray);
-    glDisable(GL_DEPTH_TEST);
-    if (still && blurred) {
-        showKeptBackdrop(width, height);
+    if (blurDrawn) {
+        showImage(*plainProgram, backdrop->texture);
+    } else if (blurred) {
+        // No blur to show: the sharp image, its colour scaled down by the blend.
+        glEnable(GL_BLEND);
+        glBlendColor(unblurredDimming, unblurredDimming, unblurredDimming, 1.0f);
+        glBlendFunc(GL_CONSTANT_COLOR, GL_ZERO);
+        showImage(*plainProgram, colorTexture);
+        glDisable(GL_BLEND);
     } else {
-        showImage(blurred ? *blurProgram : *plainProgram, colorTexture);
+        showImage(*plainProgram, colorTexture);
     }
     drawText();
 }
@@ -223,32 +241,26 @@ void Game::drawScene() {
 }
 
 void Game::showImage(const ShaderProgram& program, GLuint texture) const {
+    if (!program.linked) {
+        // Nothing to draw the picture with: the window shows the clear colour under the text.
+        glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     glUseProgram(program.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, quadVertexCount);
 }
 
-// The blur drawn into a target of the window's own size lands on the same pixels, with the
-// same 2 by 2 quads, as drawn onto the window; the plain program then reads it back texel
-// for texel.
-void Game::showKeptBackdrop(int windowWidth, int windowHeight) {
-    if (!backdrop || !backdrop->sized(windowWidth, windowHeight)) {
-        backdrop.reset();
-        backdrop = std::make_unique<ImageTarget>(windowWidth, windowHeight);
-        backdropCurrent = false;
-    }
-    if (!backdrop->complete) {
-        showImage(*blurProgram, colorTexture);
-        return;
-    }
-    if (!backdropCurrent) {
-        glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
-        showImage(*blurProgram, colorTexture);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        backdropCurrent = true;
-    }
-    showImage(*plainProgram, backdrop->texture);
+bool Game::drawBackdrop(bool still) {
+    if (!blurProgram->linked || !backdrop->complete) return false;
+    if (still && backdropCurrent) return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
+    glViewport(0, 0, backdrop->width, backdrop->height);
+    showImage(*blurProgram, colorTexture);
+    backdropCurrent = still;
+    return true;
 }
 
 void Game::drawText() const {

@@ -58,9 +58,8 @@ public:
     bool paused = false;
     // Set by the browser build, where software WebGL takes most of a frame to draw the
     // board: while the board stands still (the start screen, a game over, a pause), the
-    // offscreen image is drawn again only when the board shows something new, and the
-    // blurred backdrop is kept at the window's size and copied. The pixels are the same,
-    // but for a rare one-level rounding where the window is larger than the picture.
+    // offscreen image and the blurred backdrop are drawn again only when the board shows
+    // something new. The pixels are the same as drawn afresh.
     bool keepStillPictures = false;
 
 private:
@@ -68,17 +67,21 @@ private:
     void drawScene();
     // The image of texture drawn over the bound framebuffer through program, as one quad.
     void showImage(const ShaderProgram& program, GLuint texture) const;
-    // The blurred backdrop onto the window, from the kept copy while it is current.
-    void showKeptBackdrop(int windowWidth, int windowHeight);
+    // The blur of the offscreen image into backdrop, unless the one kept there is current.
+    // False where it cannot be drawn.
+    bool drawBackdrop(bool still);
     void drawText() const;
 
     // Everything but the board: the quad, the two post-processing programs, the offscreen
-    // target and the text renderer, built and released in this order.
+    // target, the backdrop's target and the text renderer, built and released in this order.
     void buildGraphics();
     void releaseGraphics();
 
     SceneRecord sceneShown;
+    // The blurred and dimmed offscreen image, drawn by the blur program at half its size
+    // and stretched over the window by the plain program.
     std::unique_ptr<ImageTarget> backdrop;
-    // Whether backdrop holds the blur of the offscreen image as it now is.
+    // Whether backdrop holds the blur of the offscreen image as it now is, kept while the
+    // board stands still.
     bool backdropCurrent = false;
 };

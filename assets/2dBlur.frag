@@ -1,34 +1,25 @@
 #version 150 core
-// The game-over backdrop: the offscreen image blurred and dimmed, so that the board reads as
-// a backdrop and the texts on it stay legible wherever the food's light or the snake lies.
+// The backdrop of the game-over and pause screens: the offscreen image blurred and dimmed,
+// so that the board reads as a backdrop and the texts on it stay legible wherever the food's
+// light or the snake lies.
 //
-// Blur. The four fragments of each 2 by 2 quad make two reads each and share them through
-// the screen-space derivatives (which are differences within the quad), so every fragment
-// gets the mean of all eight. Each read sits on a texel corner, so bilinear filtering
+// Blur. The program is drawn into a target of half the image's size each way, so that each
+// fragment's uv is the corner shared by a 2 by 2 block of the image's texels; the plain
+// program then stretches that target over the window with linear filtering. Each fragment
+// makes eight reads round its corner, each on a texel corner too, so that bilinear filtering
 // averages a 2 by 2 block with it. The eight blocks lie on eight different columns and eight
 // different rows, which together cover 16 texels without a gap either way: anything that
 // runs along the image's rows or columns (the tile grid, the walls' edges) is averaged over a
-// 16 by 16 box, about a tile wide, at two reads a pixel. The pattern is point-symmetric
-// about the quad's centre, so the picture does not move.
-//
-// The sharing needs each derivative taken within the fragment's own row or column of the
-// quad. Many drivers do so, llvmpipe among them, but a driver may give one coarse value per
-// quad; where the driver offers the fine forms they are asked for by name.
-#ifdef GL_ARB_derivative_control
-#extension GL_ARB_derivative_control : enable
-#define rowDifference dFdxFine
-#define columnDifference dFdyFine
-#else
-#define rowDifference dFdx
-#define columnDifference dFdy
-#endif
+// 16 by 16 box, about a tile wide. The reads come in pairs opposite each other, so the
+// picture does not move. Every read is the fragment's own: nothing depends on how a driver
+// groups fragments or takes derivatives.
 in vec2 uv;
 uniform sampler2D image;
 out vec4 fragColor;
 
-// Offsets in texels from the quad's centre, one pair (+ and -) per fragment of the quad.
+// Offsets in texels from the fragment's corner; each is read at + and -.
 const vec2 reads[4] = vec2[4](vec2(7.0, 1.0), vec2(5.0, -5.0), vec2(3.0, 7.0), vec2(1.0, -3.0));
-const float readsPerQuad = 8.0;
+const float readCount = 8.0;
 
 // Dimming. The blurred colour's luminance, roughly (its channels squared, an upper bound of
 // the true one above the darkest shades), is kept up to that of the clear colour, so bare
@@ -56,16 +47,12 @@ void main() {
     vec2 lo = 0.5 * texel;
     vec2 hi = 1.0 - lo;
 
-    // This fragment's place in its quad: 0 in the left column and bottom row, 1 in the other.
-    vec2 place = mod(floor(gl_FragCoord.xy), 2.0);
-    vec2 towardsOther = 1.0 - 2.0 * place;
-    vec2 quadCentre = uv + 0.5 * towardsOther * vec2(dFdx(uv).x, dFdy(uv).y);
-    vec2 offset = reads[int(place.x + 2.0 * place.y)] * texel;
-    vec3 own = texture(image, clamp(quadCentre + offset, lo, hi)).rgb +
-               texture(image, clamp(quadCentre - offset, lo, hi)).rgb;
-    // Own value plus the neighbour's across, then that row's sum plus the other row's.
-    vec3 row = 2.0 * own + towardsOther.x * rowDifference(own);
-    vec3 blurred = (2.0 * row + towardsOther.y * columnDifference(row)) / readsPerQuad;
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = reads[i] * texel;
+        sum += texture(image, clamp(uv + offset, lo, hi)).rgb + texture(image, clamp(uv - offset, lo, hi)).rgb;
+    }
+    vec3 blurred = sum / readCount;
 
     float behindText = 1.0 - smoothstep(1.0, edgeFade, length((uv * size - textCentre) / textRadii));
     float ceiling = mix(ceilingOverBoard, ceilingBehindText, behindText);

@@ -92,6 +92,8 @@ void BoardRenderer::draw(const Board& board) const {
     glDepthRange(0.0, 1.0);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // A program that did not link draws nothing: the image keeps its clear colour.
+    if (!program->linked) return;
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindVertexArray(vertexArray);

@@ -62,10 +62,11 @@ ShaderProgram::ShaderProgram(const std::string& vertexFile, const std::string& f
 
 ShaderProgram::~ShaderProgram() { glDeleteProgram(id); }
 
-void ShaderProgram::reportLinkFailure() const {
+void ShaderProgram::reportLinkFailure() {
     GLint status = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &status);
-    if (status == GL_TRUE) return;
+    linked = status == GL_TRUE;
+    if (linked) return;
     char log[infoLogSize] = {};
     glGetProgramInfoLog(id, infoLogSize, nullptr, log);
     writeReport(log);

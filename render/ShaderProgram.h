@@ -15,11 +15,14 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // After the owner's glLinkProgram: a program that did not link is reported on standard
-    // output like a compile failure, with the link log. Nothing else happens.
-    void reportLinkFailure() const;
+    // After the owner's glLinkProgram: records in linked whether the program linked, and
+    // reports one that did not on standard output like a compile failure, with the link log.
+    void reportLinkFailure();
 
     GLuint id;
+    // False until reportLinkFailure has seen the program linked. Drawing with a program that
+    // did not link is an error on every call: owners draw another way, or not at all.
+    bool linked = false;
 };
 
 // The program of the two sources, linked: compiled and attached, the fragment stage's output

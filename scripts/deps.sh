@@ -16,6 +16,9 @@ package_packages=(dpkg-dev lintian appstream desktop-file-utils)
 web_packages=(cmake make emscripten libglm-dev libstb-dev python3)
 # The Windows test: wine plays the cross-built game.
 test_packages+=(wine64)
+# Every shader is checked by the reference compiler; the GL tests run on zink too, which
+# draws through lavapipe, Mesa's Vulkan in software.
+test_packages+=(glslang-tools mesa-vulkan-drivers)
 # The release test traces what cpack writes.
 test_packages+=(strace)
 # The Windows build: mingw-w64, dpkg-source to unpack GLFW's and GLEW's Debian sources.

@@ -87,6 +87,7 @@ TextRenderer::~TextRenderer() {
 }
 
 void TextRenderer::draw(std::string_view text, const glm::vec3& color, float x, float y, float size) const {
+    if (!textProgram->linked) return;
     glBindBuffer(GL_ARRAY_BUFFER, glyphBuffer);
     glBindVertexArray(glyphVertexArray);
     glUseProgram(textProgram->id);

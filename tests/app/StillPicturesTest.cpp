@@ -29,10 +29,6 @@ constexpr int framesPerStage = 3;
 constexpr int largeWidth = 1000;
 constexpr int largeHeight = 750;
 constexpr int resizeWaitFrames = 100;
-// Stretched over a larger window, the blur reads between the picture's texels, and a
-// texture target and the window may round the read's place apart by a hair: now and then a
-// pixel one level apart (measured: one pixel in 750 000), nothing more.
-constexpr int scaledTolerance = 1;
 
 // Everything of a game that its frame shows: the board's cells, the food, the score, the
 // direction (for the start prompt), and whether it is over or paused.
@@ -135,14 +131,16 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
-    void play(const std::vector<Stage>& stages, int tolerance = 0) {
+    // A kept picture is shown by the same draws into the same targets as one drawn afresh,
+    // so every driver gives the same pixels, also in a larger window.
+    void play(const std::vector<Stage>& stages) {
         for (const Stage& stage : stages) {
             for (int frame = 0; frame < framesPerStage; ++frame) {
                 stage.act(*kept);
                 const PixelImage shown = frameOf(*kept);
                 mirror(*kept, *fresh);
                 const PixelImage drawn = frameOf(*fresh);
-                ASSERT_LE(largestDifference(shown, drawn), tolerance) << stage.what << ", frame " << frame;
+                ASSERT_EQ(largestDifference(shown, drawn), 0) << stage.what << ", frame " << frame;
             }
         }
     }
@@ -185,23 +183,20 @@ TEST_F(StillPictures, EveryFrameIsTheFrameDrawnAfresh) {
     });
 }
 
-TEST_F(StillPictures, AWindowOfAnotherSizeGetsABackdropOfItsSize) {
+TEST_F(StillPictures, AWindowOfAnotherSizeShowsTheFrameDrawnAfresh) {
     int width = 0;
     int height = 0;
     windowSize(width, height);
     const auto nothing = [](Game&) {};
     play({{"the game over", playToGameOver}});
     ASSERT_TRUE(resizeWindow(largeWidth, largeHeight));
-    play(
-        {{"the game over in a larger window", nothing},
-          {"paused in a new game",
-           [](Game& g) {
+    play({{"the game over in a larger window", nothing},
+          {"paused in a new game", [](Game& g) {
                g.restart();
                g.board->queueTurn(Direction::Up);
                g.update(stepTime);
                g.pause();
-           }}},
-        scaledTolerance);
+           }}});
     ASSERT_TRUE(resizeWindow(width, height));
     play({{"paused, back at the first size", nothing}});
 }

@@ -11,6 +11,7 @@
 
 #include "app/Game.h"
 #include "game/Direction.h"
+#include "render/ShaderProgram.h"
 #include "tests/render/ReferenceBlur.h"
 #include "tests/support/HudLayout.h"
 #include "tests/support/PixelImage.h"
@@ -22,8 +23,9 @@ constexpr int imageHeight = PixelImage::windowHeight;
 constexpr int clearLevel = 26;  // 0.1 as an 8-bit channel
 constexpr int textMargin = 10;  // rows beside a heads-up line that its glyphs may touch
 // How far, in 8-bit levels, the game-over picture may lie from the blur worked out on the
-// CPU: rounding in the filter and the 8-bit target only.
-constexpr int blurTolerance = 3;
+// CPU: rounding in the filter and the two 8-bit targets only, the same on llvmpipe, softpipe
+// and zink.
+constexpr int blurTolerance = 2;
 
 using Rows = hud::Rows;
 // Where the heads-up text may be drawn: title and score; the start prompt; the two
@@ -143,12 +145,13 @@ TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImage) {
     game->board->gameOver = true;
     renderFrame();
     const std::vector<Rows> text = {topLine, gameOverLines};
+    const ReferenceBlur reference(offscreen);
     int off = 0;
     int worst = 0;
     for (int y = 0; y < imageHeight; ++y) {
         if (excluded(y, text)) continue;
         for (int x = 0; x < imageWidth; ++x) {
-            const Rgbf expected = referenceBlur(offscreen, x, y);
+            const Rgbf expected = reference.at(x, y);
             int difference = 0;
             for (int c = 0; c < 3; ++c) {
                 const double d = std::abs(channel(window, x, y, c) - expected[static_cast<std::size_t>(c)]);
@@ -198,6 +201,46 @@ TEST_F(CompositionTest, EmptyPartsShowTheClearColourInBothPrograms) {
             }
         }
         EXPECT_EQ(off, 0);
+    }
+}
+
+TEST_F(CompositionTest, AProgramThatDidNotLinkLeavesADimmedOrBareBackdrop) {
+    // As where a driver turns a program down: the frame is drawn without it, with no GL
+    // error, and never as the sharp, fully lit board under the game-over texts.
+    struct Case {
+        const char* what;
+        bool blurLinked;
+        bool plainLinked;
+        bool over;
+        double dimming;  // the sharp image's share in each pixel, or 0 for the clear colour
+    };
+    const Case cases[] = {
+        {"no blur: the sharp image dimmed", false, true, true, 0.35},
+        {"no plain program, game over: the clear colour", true, false, true, 0},
+        {"no plain program, running: the clear colour", true, false, false, 0},
+    };
+    const std::vector<Rows> text = {topLine, gameOverLines, startLine};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = std::make_unique<Game>();
+        game->board->gameOver = c.over;
+        // Compiled and attached but never linked, as a program the driver would not link.
+        if (!c.blurLinked) game->blurProgram = std::make_unique<ShaderProgram>("2dBlur.vert", "2dBlur.frag");
+        if (!c.plainLinked) game->plainProgram = std::make_unique<ShaderProgram>("2d.vert", "2d.frag");
+        renderFrame();
+        EXPECT_EQ(missedPixels(), 0);
+        int off = 0;
+        for (int y = 0; y < imageHeight; ++y) {
+            if (excluded(y, text)) continue;
+            for (int x = 0; x < imageWidth; ++x) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double expected = c.dimming > 0 ? c.dimming * channel(offscreen, x, y, ch) : clearLevel;
+                    if (std::abs(channel(window, x, y, ch) - expected) > 1) ++off;
+                }
+            }
+        }
+        EXPECT_EQ(off, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
 

@@ -1,26 +1,30 @@
-// The game-over backdrop of assets/2dBlur.frag, read for read and step for step. When the
-// shader's kernel or its dimming changes, this function changes with it; everything else in
-// the tests stays.
+// The backdrop of assets/2dBlur.frag, read for read and step for step, and its stretch over
+// the window by the plain program. When the shader's kernel or its dimming changes, this
+// changes with it; everything else in the tests stays.
 #include "tests/render/ReferenceBlur.h"
 
 #include <algorithm>
 #include <cmath>
 
-Rgbf referenceBlur(const PixelImage& sharp, int x, int y) {
+namespace {
+
+// The blur program's target is half the image's size each way.
+constexpr int reduction = 2;
+
+// The blurred and dimmed colour, in 0 to 1, of the texel of the blur's target whose centre
+// lies on the sharp image's texel corner (cornerX, cornerY), from the image's top-left, and
+// at (cornerX, heightUp) from its bottom-left, as the shader counts.
+Rgbf blurAt(const PixelImage& sharp, double cornerX, double cornerY) {
     const double width = sharp.width();
     const double height = sharp.height();
-    // Every pixel of a 2 by 2 quad (whole quads from the bottom-left corner, as the window
-    // counts them) shows the mean of eight linear reads round the quad's centre, a texel
-    // corner. Offsets are the shader's, in texels, with its v upwards: y goes down here.
-    const int yUp = sharp.height() - 1 - y;
-    const double centreX = (x & ~1) + 1;
-    const double centreY = height - ((yUp & ~1) + 1);
+    // Eight linear reads round the corner. Offsets are the shader's, in texels, with its v
+    // upwards: y goes down here.
     constexpr double reads[4][2] = {{7, 1}, {5, -5}, {3, 7}, {1, -3}};
     Rgbf blurred = {0, 0, 0};
     for (const auto& r : reads) {
         for (const double sign : {1.0, -1.0}) {
-            const double sx = std::clamp(centreX + sign * r[0], 0.5, width - 0.5);
-            const double sy = std::clamp(centreY - sign * r[1], 0.5, height - 0.5);
+            const double sx = std::clamp(cornerX + sign * r[0], 0.5, width - 0.5);
+            const double sy = std::clamp(cornerY - sign * r[1], 0.5, height - 0.5);
             const Rgbf c = sampleLinear(sharp, sx, sy);
             for (std::size_t k = 0; k < 3; ++k) blurred[k] += c[k] / (8 * 255.0);
         }
@@ -33,8 +37,8 @@ Rgbf referenceBlur(const PixelImage& sharp, int x, int y) {
     constexpr double keptLuma = 0.0105;
     constexpr double ceilingOverBoard = 0.025;
     constexpr double ceilingBehindText = 0.015;
-    const double ex = (x + 0.5 - 400) / 260;
-    const double ey = (yUp + 0.5 - 275) / 75;
+    const double ex = (cornerX - 400) / 260;
+    const double ey = (height - cornerY - 275) / 75;
     const double t = std::clamp((std::sqrt(ex * ex + ey * ey) - 1) / 0.8, 0.0, 1.0);
     const double behindText = 1 - t * t * (3 - 2 * t);
     const double ceiling = ceilingOverBoard + (ceilingBehindText - ceilingOverBoard) * behindText;
@@ -46,6 +50,26 @@ Rgbf referenceBlur(const PixelImage& sharp, int x, int y) {
     double grey = 0;
     for (std::size_t k = 0; k < 3; ++k) grey += weights[k] * blurred[k] * scale;
     Rgbf backdrop{};
-    for (std::size_t k = 0; k < 3; ++k) backdrop[k] = 255 * (grey + (blurred[k] * scale - grey) * 0.5);
+    for (std::size_t k = 0; k < 3; ++k) backdrop[k] = grey + (blurred[k] * scale - grey) * 0.5;
     return backdrop;
+}
+
+}  // namespace
+
+ReferenceBlur::ReferenceBlur(const PixelImage& sharp)
+    : backdrop(sharp.width() / reduction, sharp.height() / reduction) {
+    for (int j = 0; j < backdrop.height(); ++j) {
+        for (int i = 0; i < backdrop.width(); ++i) {
+            const Rgbf c = blurAt(sharp, reduction * i + 1, reduction * j + 1);
+            unsigned char* texel = backdrop.at(i, j);
+            for (std::size_t k = 0; k < 3; ++k) texel[k] = static_cast<unsigned char>(std::lround(255 * c[k]));
+        }
+    }
+}
+
+Rgbf ReferenceBlur::at(int x, int y) const {
+    // The plain program's linear read, held inside the target as it holds it.
+    const double sx = std::clamp((x + 0.5) / reduction, 0.5, backdrop.width() - 0.5);
+    const double sy = std::clamp((y + 0.5) / reduction, 0.5, backdrop.height() - 0.5);
+    return sampleLinear(backdrop, sx, sy);
 }

@@ -1,9 +1,22 @@
-// The game-over backdrop (the blur and its dimming) worked out on the CPU from the offscreen
-// image, to check the picture the blur program shows against.
+// The backdrop of the game-over and pause screens (the blur and its dimming) worked out on
+// the CPU from the offscreen image, to check the picture the game shows against.
 #pragma once
+
+#include <vector>
 
 #include "tests/support/LinearSampling.h"
 #include "tests/support/PixelImage.h"
 
-// The backdrop's colour of pixel (x, y) of the sharp offscreen image, in 0 to 255.
-Rgbf referenceBlur(const PixelImage& sharp, int x, int y);
+class ReferenceBlur {
+public:
+    // Works out the backdrop of this sharp offscreen image.
+    explicit ReferenceBlur(const PixelImage& sharp);
+
+    // The colour of pixel (x, y) of an 800 by 600 window (from its top-left corner), in
+    // 0 to 255.
+    Rgbf at(int x, int y) const;
+
+private:
+    // The blur program's target, as its 8-bit texels hold it.
+    PixelImage backdrop;
+};

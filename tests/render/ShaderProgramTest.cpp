@@ -257,12 +257,13 @@ TEST(ShaderProgram, AFailedLinkIsReportedWithTheLinkLog) {
         const ResourceFile vertexFile("link.vert", c.vertex);
         const ResourceFile fragmentFile("link.frag", c.fragment);
         testing::internal::CaptureStdout();
-        const ShaderProgram program(vertexFile.name, fragmentFile.name);
+        ShaderProgram program(vertexFile.name, fragmentFile.name);
         const std::string compiled = testing::internal::GetCapturedStdout();
         glLinkProgram(program.id);
         testing::internal::CaptureStdout();
         program.reportLinkFailure();
         const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(program.linked, c.links);
 
         EXPECT_EQ(compiled.empty(), c.compileReports == 0) << compiled;
         GLint linked = GL_FALSE;

@@ -1,15 +1,23 @@
-// The shader header for OpenGL ES 3.0: how a desktop source is rewritten, and the eight
-// shipped sources compiled and linked through it on a real ES 3.0 context, as a browser's
-// WebGL 2 compiles them.
+// The shader header for OpenGL ES 3.0: how a desktop source is rewritten, the eight shipped
+// sources compiled and linked through it on a real ES 3.0 context, as a browser's WebGL 2
+// compiles them, and every shader in both forms checked by the reference compiler
+// (glslangValidator), which holds a source to its declared version where a lenient driver
+// may not.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"
+#include "resources/Resources.h"
 #include "tests/support/GlContext.h"
 
 namespace {
@@ -108,6 +116,79 @@ TEST_F(OpenGlEs, ShippedSourcesCompileAndLink) {
         EXPECT_EQ(glGetFragDataLocation(program->id, pair.output), 0) << pair.fragmentFile;
         EXPECT_GE(glGetAttribLocation(program->id, pair.attribute), 0) << pair.vertexFile;
         EXPECT_GE(glGetUniformLocation(program->id, pair.uniform), 0) << pair.fragmentFile;
+    }
+}
+
+// What glslangValidator makes of one source: its exit status and everything it printed.
+struct Verdict {
+    int status;
+    std::string output;
+};
+
+// Checks sources in a folder of this process's own, made for the fixture and removed after.
+class ReferenceCompiler : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/brevant-glslang-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) folder = pattern;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    void SetUp() override { ASSERT_FALSE(folder.empty()) << "no folder for the sources"; }
+
+    // The source written to a file of the given name (its extension names the stage), and
+    // what the compiler makes of it.
+    static Verdict compile(const std::string& source, const std::string& name) {
+        const std::filesystem::path file = folder / name;
+        std::ofstream(file, std::ios::binary) << source;
+        const std::string command = std::string(BREVANT_GLSLANG) + " '" + file.string() + "' 2>&1";
+        Verdict verdict{-1, ""};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return verdict;
+        std::array<char, 256> chunk{};
+        while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) verdict.output += chunk.data();
+        verdict.status = pclose(pipe);
+        return verdict;
+    }
+
+    static std::filesystem::path folder;
+};
+std::filesystem::path ReferenceCompiler::folder;
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The checker itself: a desktop 1.50 source that calls a function of a later version (as the
+// backdrop once did, through an extension that Mesa lets it use) must be turned away, and
+// the same body under a version that has it accepted.
+TEST_F(ReferenceCompiler, HoldsASourceToItsVersion) {
+    const std::string body = "in vec2 uv;\nout vec4 c;\nvoid main() { c = vec4(dFdxFine(uv), 0.0, 1.0); }\n";
+    EXPECT_NE(compile("#version 150 core\n" + body, "fine150.frag").status, 0);
+    const Verdict later = compile("#version 450 core\n" + body, "fine450.frag");
+    EXPECT_EQ(later.status, 0) << later.output;
+}
+
+TEST_F(ReferenceCompiler, AcceptsEveryShaderAsDesktopAndEs) {
+    for (const Shipped& pair : shipped) {
+        for (const char* name : {pair.vertexFile, pair.fragmentFile}) {
+            SCOPED_TRACE(name);
+            const std::unique_ptr<char[]> text(readResourceFile(name));
+            ASSERT_TRUE(text);
+            const GLenum stage = name == pair.vertexFile ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+            const Verdict desktop = compile(text.get(), name);
+            EXPECT_EQ(desktop.status, 0) << desktop.output;
+            const Verdict es = compile(shaderSourceFor(text.get(), stage, true), std::string("es-") + name);
+            EXPECT_EQ(es.status, 0) << es.output;
+        }
+    }
+    // The frame benchmark's own programs, desktop only.
+    for (const char* name : {"flat.vert", "flat.frag", "pixelLit.vert", "pixelLit.frag"}) {
+        const Verdict desktop = compile(fileText(std::filesystem::path(BREVANT_BENCH_SOURCES) / name), name);
+        EXPECT_EQ(desktop.status, 0) << name << "\n" << desktop.output;
     }
 }
 
