@@ -54,10 +54,19 @@ const HudText pausedText = {400, 275, 75, {0.85f, 0.68f, 0.22f}};
 const HudText continueText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
 constexpr const char* title = "Brevant";
 constexpr const char* gameOverMessage = "Game Over";
-constexpr const char* restartPrompt = "Press SPACE to restart";
-constexpr const char* startPrompt = "Press LEFT, RIGHT or UP to start!";
 constexpr const char* pausedMessage = "Paused";
-constexpr const char* continuePrompt = "Press P to continue";
+// The prompts in the terms of each kind of input, indexed by Game::Input. A pad's d-pad
+// steers as the arrows do, so its start prompt is the keyboard's.
+struct Prompts {
+    const char* start;
+    const char* restart;
+    const char* resume;
+};
+constexpr Prompts promptsBy[] = {
+    {"Press LEFT, RIGHT or UP to start!", "Press SPACE to restart", "Press P to continue"},
+    {"Tap to start!", "Tap to restart", "Tap to continue"},
+    {"Press LEFT, RIGHT or UP to start!", "Press A to restart", "Press START to continue"},
+};
 
 void bindQuadAttributes(GLuint program) {
     pointFloatAttribute(program, "position", 2, quadStride, 0);
@@ -247,15 +256,16 @@ void Game::showKeptBackdrop(int windowWidth, int windowHeight) {
 
 void Game::drawText() const {
     const TextRenderer& text = *textRenderer;
+    const Prompts& prompts = promptsBy[static_cast<int>(lastInput)];
     text.draw(title, titleText.color, titleText.x, titleText.y, titleText.size);
     text.drawRightAligned(std::to_string(board->score), scoreText.color, scoreText.x, scoreText.y, scoreText.size);
     if (board->gameOver) {
         text.drawCentered(gameOverMessage, gameOverText.color, gameOverText.x, gameOverText.y, gameOverText.size);
-        text.drawCentered(restartPrompt, restartText.color, restartText.x, restartText.y, restartText.size);
+        text.drawCentered(prompts.restart, restartText.color, restartText.x, restartText.y, restartText.size);
     } else if (paused) {
         text.drawCentered(pausedMessage, pausedText.color, pausedText.x, pausedText.y, pausedText.size);
-        text.drawCentered(continuePrompt, continueText.color, continueText.x, continueText.y, continueText.size);
+        text.drawCentered(prompts.resume, continueText.color, continueText.x, continueText.y, continueText.size);
     } else if (board->direction == Direction::None) {
-        text.drawCentered(startPrompt, startText.color, startText.x, startText.y, startText.size);
+        text.drawCentered(prompts.start, startText.color, startText.x, startText.y, startText.size);
     }
 }

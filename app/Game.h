@@ -41,6 +41,9 @@ public:
     void dropGraphics();
     void rebuildGraphics();
 
+    // The kind of input a player last used, whose terms the prompts are put in.
+    enum class Input { Keyboard, Touch, Gamepad };
+
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
     std::unique_ptr<TextRenderer> textRenderer;
@@ -58,6 +61,8 @@ public:
     // blurred backdrop is kept at the window's size and copied. The pixels are the same,
     // but for a rare one-level rounding where the window is larger than the picture.
     bool keepStillPictures = false;
+    // Keyboard unless a touch or a pad was used last (the frame loop and the page set it).
+    Input lastInput = Input::Keyboard;
 
 private:
     // The offscreen pass: the board's scene into the offscreen target.

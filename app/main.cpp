@@ -81,6 +81,7 @@ int main() {
     {
         // The loop gives the window's key callback back before the library ends.
         FrameLoop loop(window, *game, previousTime);
+        loop.idleWhilePaused = true;
         while (!glfwWindowShouldClose(window)) loop.runFrame();
     }
 

@@ -50,11 +50,16 @@ struct ShownState {
     bool over;
     bool paused;
     int score;
+    Game::Input input;
     bool operator!=(const ShownState& other) const {
-        return waiting != other.waiting || over != other.over || paused != other.paused || score != other.score;
+        return waiting != other.waiting || over != other.over || paused != other.paused || score != other.score ||
+               input != other.input;
     }
 };
-ShownState shown = {false, false, false, -1};
+ShownState shown = {false, false, false, -1, Game::Input::Keyboard};
+
+// The names the page knows the kinds of input by, indexed by Game::Input.
+constexpr const char* inputNames[] = {"keyboard", "touch", "gamepad"};
 
 // The window library's canvas resize also sets its window and framebuffer size, which the
 // Game's viewport follows.
@@ -68,8 +73,13 @@ EM_JS(void, followCanvasSize, (double maxRatio, int maxWidth), {
     if (canvas.width !== width || canvas.height !== height) Browser.setCanvasSize(width, height);
 });
 
-EM_JS(void, showGameState, (int waiting, int over, int paused, int score), {
-    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score);
+EM_JS(void, showGameState, (int waiting, int over, int paused, int score, const char* input), {
+    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score, UTF8ToString(input));
+});
+
+// A phone or a tablet, whose player plays by touch until a key or a pad says otherwise.
+EM_JS(int, primaryPointerCoarse, (), {
+    return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
 });
 
 // Between the browser's webglcontextlost and webglcontextrestored events no frame runs.
@@ -93,9 +103,9 @@ bool waitingForTurn(const Board& board) { return board.direction == Direction::N
 
 void reportState() {
     const Board& board = *game->board;
-    const ShownState now = {waitingForTurn(board), board.gameOver, game->paused, board.score};
+    const ShownState now = {waitingForTurn(board), board.gameOver, game->paused, board.score, game->lastInput};
     if (now != shown) {
-        showGameState(now.waiting, now.over, now.paused, now.score);
+        showGameState(now.waiting, now.over, now.paused, now.score, inputNames[static_cast<int>(now.input)]);
         shown = now;
     }
 }
@@ -155,8 +165,14 @@ EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
 // that the turn rules, the start rule and the turn queue treat them as those keys.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) { gestures.swipe(direction); }
-EMSCRIPTEN_KEEPALIVE void brevantTap() { gestures.tap(); }
+EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) {
+    gestures.swipe(direction);
+    if (game) game->lastInput = Game::Input::Touch;
+}
+EMSCRIPTEN_KEEPALIVE void brevantTap() {
+    gestures.tap();
+    if (game) game->lastInput = Game::Input::Touch;
+}
 
 }  // extern "C"
 
@@ -180,6 +196,7 @@ int main() {
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();
     game->keepStillPictures = true;
+    if (primaryPointerCoarse()) game->lastInput = Game::Input::Touch;
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which

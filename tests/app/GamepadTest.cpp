@@ -139,4 +139,41 @@ TEST(Gamepad, TheFrameLoopReadsThePadsEachFrame) {
     }
 }
 
+// The prompts follow the input last used: a pad's new press, a key's press. A button still
+// held from before is no new use.
+TEST(Gamepad, ANewPressOnAPadPutsThePromptsInThePadsTerms) {
+    using Input = Game::Input;
+    struct Step {
+        const char* what;
+        Pad pad;
+        int key;  // pressed through the key callback before the frame, or 0
+        Input input;
+    };
+    const Step steps[] = {
+        {"nothing used yet", {""}, 0, Input::Keyboard},
+        {"the d-pad", {"r"}, 0, Input::Gamepad},
+        {"a key while the d-pad is held", {"r"}, GLFW_KEY_UP, Input::Keyboard},
+        {"the d-pad still held", {"r"}, 0, Input::Keyboard},
+        {"Start", {"rs"}, 0, Input::Gamepad},
+        {"P while Start is held", {"rs"}, GLFW_KEY_P, Input::Keyboard},
+        {"the stick", {"", 0.0f, 0.7f}, 0, Input::Gamepad},
+        {"a key while the stick is held", {"", 0.0f, 0.7f}, GLFW_KEY_LEFT, Input::Keyboard},
+        {"A", {"a"}, 0, Input::Gamepad},
+    };
+    GLFWwindow* window = testgl::window();
+    Game game;
+    game.board->stepTimer = noStep;
+    const Pad* current = nullptr;
+    FrameLoop loop(window, game, glfwGetTime(),
+                   [&current](PadState (&pads)[Gamepads::slots]) { pads[0] = stateOf(*current); });
+    const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, installed);
+    for (const Step& s : steps) {
+        current = &s.pad;
+        if (s.key != 0) installed(window, s.key, 0, GLFW_PRESS, 0);
+        loop.runFrame();
+        EXPECT_EQ(game.lastInput, s.input) << s.what;
+    }
+}
+
 }  // namespace
