@@ -19,6 +19,8 @@ CPU_SECONDS = 3.0
 # A paused, minimised game must use well under one core: a game that draws as fast as it
 # can uses all of one.
 IDLE_CPU_LIMIT = 0.5
+# A paused game in sight draws nothing new either: it sleeps between readings of the pads.
+PAUSED_IN_SIGHT_CPU_LIMIT = 0.1
 # The frame-rate line of a game that waits for events: about ten frames a second.
 IDLE_FRAME_RATE = 20
 
@@ -73,6 +75,15 @@ class X:
 
     def focus(self, window):
         self.lib.XSetInputFocus(self.display, int(window), REVERT_TO_PARENT, CURRENT_TIME)
+        self.lib.XSync(self.display, 0)
+
+    def cover(self, window):
+        """Lays a window over the given one and takes it away again, as a dialog would."""
+        root = self.lib.XDefaultRootWindow(self.display)
+        cover = self.lib.XCreateSimpleWindow(self.display, root, 0, 0, 800, 600, 0, 0, 0)
+        self.lib.XMapWindow(self.display, cover)
+        self.lib.XSync(self.display, 0)
+        self.lib.XDestroyWindow(self.display, cover)
         self.lib.XSync(self.display, 0)
 
     def focus_another_window(self):
@@ -217,6 +228,30 @@ class Pause(unittest.TestCase):
             self.assert_still(game, paused, STILL_SECONDS / 4, "after being restored")
             self.resume(game)
 
+            status, out, err = game.stop()
+        self.assertEqual(status, 0, err)
+        self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertEqual(err, "")
+
+    def test_a_paused_game_in_sight_sleeps(self):
+        with harness.Game() as game:
+            start = test_play.grab_until(
+                game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+                "the start prompt")
+            self.start_head = test_play.snake_centres(start)[0]
+            harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
+            paused = self.paused_screen(game, "after P")
+            used = cpu_seconds(game.process.pid)
+            began = time.monotonic()
+            time.sleep(CPU_SECONDS)
+            share = (cpu_seconds(game.process.pid) - used) / (time.monotonic() - began)
+            print("CPU of a paused game in sight: %.1f%% of one core" % (100 * share))
+            self.assertLess(share, PAUSED_IN_SIGHT_CPU_LIMIT)
+            # Uncovered, the window shows the paused screen again without being asked twice.
+            self.x.cover(game.window)
+            self.paused_screen(game, "after being uncovered")
+            self.assert_still(game, paused, STILL_SECONDS / 4, "after being uncovered")
+            self.resume(game)
             status, out, err = game.stop()
         self.assertEqual(status, 0, err)
         self.assertTrue(harness.fps_lines_only(out), out)
