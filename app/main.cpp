@@ -14,6 +14,7 @@
 #include "app/GlLoader.h"
 #include "app/StandardStreams.h"
 #include "app/StartupFailure.h"
+#include "app/WindowIcon.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main() {
         glfwTerminate();
         return fail("cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context.");
     }
+    setWindowIcon(window);
     glfwMakeContextCurrent(window);
     if (!loadGlEntryPoints()) {
         glfwTerminate();
