@@ -44,6 +44,16 @@ double refreshIntervalOf(GLFWwindow* window) {
 
 FrameLoop* loopOf(GLFWwindow* window) { return static_cast<FrameLoop*>(glfwGetWindowUserPointer(window)); }
 
+// The full-screen keys: F11, and on Windows also Alt+Enter, as its players expect.
+bool switchesFullScreen(int key, int mods) {
+#ifdef _WIN32
+    if (key == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT) != 0) return true;
+#else
+    static_cast<void>(mods);
+#endif
+    return key == GLFW_KEY_F11;
+}
+
 }  // namespace
 
 FrameLoop::FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime, Gamepads::Reader padReader)
@@ -68,11 +78,15 @@ FrameLoop::~FrameLoop() {
     glfwSetWindowUserPointer(window, nullptr);
 }
 
-void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int) {
+void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int mods) {
     // Only the press itself: a key held down also sends repeats, which must not act.
     if (action != GLFW_PRESS) return;
     FrameLoop* loop = loopOf(window);
     if (loop == nullptr) return;
+    if (switchesFullScreen(key, mods) && loop->toggleFullScreen) {
+        loop->toggleFullScreen();
+        return;
+    }
     for (const LatchedKey& k : latchedKeys) {
         if (k.key != key) continue;
         loop->press(k.latch);

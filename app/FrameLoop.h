@@ -2,6 +2,8 @@
 // browser's per-frame callback: keys and pads, events, update, render, frame rate, swap.
 #pragma once
 
+#include <functional>
+
 #include "app/FpsCounter.h"
 #include "app/Game.h"
 #include "app/Gamepads.h"
@@ -31,6 +33,8 @@ public:
     // sight the loop sleeps until an event comes or the pads are due to be read again, and
     // draws only a picture that has changed. A browser paces its frames itself.
     bool idleWhilePaused = false;
+    // Set by the desktop: what F11 (and Alt+Enter on Windows) do, switching full screen.
+    std::function<void()> toggleFullScreen;
     // A press from another input than the keyboard (a touch gesture), taken as the key
     // callback takes one: it acts in the next frame under the same latch rule.
     void press(KeyLatches::Key key);

@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -79,6 +80,17 @@ std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const 
     program->reportLinkFailure();
     bindQuadAttributes(program->id);
     return program;
+}
+
+// The largest 4:3 box inside width by height, centred: its corner in x, y, its size back
+// in width, height.
+void fitPicture(int& x, int& y, int& width, int& height) {
+    const int boxWidth = std::min(width, height * targetWidth / targetHeight);
+    const int boxHeight = boxWidth * targetHeight / targetWidth;
+    x = (width - boxWidth) / 2;
+    y = (height - boxHeight) / 2;
+    width = boxWidth;
+    height = boxHeight;
 }
 
 // The window's framebuffer may be larger than the offscreen image (a scaled desktop):
@@ -204,12 +216,19 @@ void Game::render() {
     int height = 0;
     windowSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    int x = 0;
+    int y = 0;
+    if (fitInside) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        fitPicture(x, y, width, height);
+    }
+    glViewport(x, y, width, height);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBindVertexArray(quadVertexArray);
     glDisable(GL_DEPTH_TEST);
     if (still && blurred) {
-        showKeptBackdrop(width, height);
+        showKeptBackdrop(x, y, width, height);
     } else {
         showImage(blurred ? *blurProgram : *plainProgram, colorTexture);
     }
@@ -235,10 +254,10 @@ void Game::showImage(const ShaderProgram& program, GLuint texture) const {
 // The blur drawn into a target of the window's own size lands on the same pixels, with the
 // same 2 by 2 quads, as drawn onto the window; the plain program then reads it back texel
 // for texel.
-void Game::showKeptBackdrop(int windowWidth, int windowHeight) {
-    if (!backdrop || !backdrop->sized(windowWidth, windowHeight)) {
+void Game::showKeptBackdrop(int x, int y, int width, int height) {
+    if (!backdrop || !backdrop->sized(width, height)) {
         backdrop.reset();
-        backdrop = std::make_unique<ImageTarget>(windowWidth, windowHeight);
+        backdrop = std::make_unique<ImageTarget>(width, height);
         backdropCurrent = false;
     }
     if (!backdrop->complete) {
@@ -247,8 +266,10 @@ void Game::showKeptBackdrop(int windowWidth, int windowHeight) {
     }
     if (!backdropCurrent) {
         glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
+        glViewport(0, 0, width, height);
         showImage(*blurProgram, colorTexture);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(x, y, width, height);
         backdropCurrent = true;
     }
     showImage(*plainProgram, backdrop->texture);

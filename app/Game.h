@@ -63,6 +63,10 @@ public:
     bool keepStillPictures = false;
     // Keyboard unless a touch or a pad was used last (the frame loop and the page set it).
     Input lastInput = Input::Keyboard;
+    // Set while the desktop window is full screen: the picture keeps its 4:3 shape, as large
+    // as fits and centred, with black bars on the other sides. Otherwise it fills the window,
+    // which is 4:3 itself.
+    bool fitInside = false;
 
 private:
     // The offscreen pass: the board's scene into the offscreen target.
@@ -70,7 +74,7 @@ private:
     // The image of texture drawn over the bound framebuffer through program, as one quad.
     void showImage(const ShaderProgram& program, GLuint texture) const;
     // The blurred backdrop onto the window, from the kept copy while it is current.
-    void showKeptBackdrop(int windowWidth, int windowHeight);
+    void showKeptBackdrop(int x, int y, int width, int height);
     void drawText() const;
 
     // Everything but the board: the quad, the two post-processing programs, the offscreen

@@ -9,6 +9,7 @@
 
 #include "app/ContextHints.h"
 #include "app/FrameLoop.h"
+#include "app/FullScreen.h"
 #include "app/GamepadLibrary.h"
 #include "app/Game.h"
 #include "app/GlLoader.h"
@@ -84,6 +85,11 @@ int main() {
         // The loop gives the window's key callback back before the library ends.
         FrameLoop loop(window, *game, previousTime);
         loop.idleWhilePaused = true;
+        FullScreen fullScreen(window);
+        loop.toggleFullScreen = [&fullScreen, &game]() {
+            fullScreen.toggle();
+            game->fitInside = fullScreen.on();
+        };
         while (!glfwWindowShouldClose(window)) loop.runFrame();
     }
 

@@ -1,5 +1,5 @@
-"""The Windows build as a player gets it: the zip that scripts/windows.sh writes holds the
-executable, its assets and the licences, nothing else; unpacked into a folder whose name
+"""The Windows build as a player gets it: the zip that scripts/windows.sh writes holds one
+folder with the executable, its assets, a read-me and the licences, nothing else; unpacked into a folder whose name
 holds a space and a non-ASCII letter, it is played under wine on a private X server with a
 private wine prefix, started from another working directory. The game is the same one the
 Linux play test plays, so that test's checks run on it unchanged; they find the snake by its
@@ -28,6 +28,9 @@ ZIP = os.environ.get("BREVANT_WINDOWS_ZIP", os.path.join(harness.BUILD_DIR, ".."
 WINE_VERSION = subprocess.run([WINE, "--version"], capture_output=True, text=True, check=True).stdout
 PREFIX_CACHE = os.path.join(harness.BUILD_DIR, "wine-prefix-" + re.sub(r"[^\w.-]+", "_", WINE_VERSION.strip()).strip("_"))
 FOLDER = "Spiele für Brevant"
+# The zip's one top-level folder.
+TOP_FOLDER = "Brevant"
+TOP = TOP_FOLDER + "/"
 BOOT_TIMEOUT = 300
 
 ASSETS = {"default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
@@ -94,16 +97,21 @@ def private_prefix(directory):
 class Zip(unittest.TestCase):
     def test_contents(self):
         with zipfile.ZipFile(ZIP) as archive:
-            names = {n for n in archive.namelist() if not n.endswith("/")}
-        shipped = {"brevant.exe", "LICENSE.txt", "licences/font.txt"} | {"assets/" + name for name in ASSETS}
+            everything = archive.namelist()
+            readme = archive.read(TOP + "README.txt").decode("utf-8")
+        self.assertEqual([n for n in everything if not n.startswith(TOP)], [], "entries outside " + TOP)
+        names = {n[len(TOP):] for n in everything if not n.endswith("/")}
+        shipped = {"brevant.exe", "README.txt", "LICENSE.txt", "licences/font.txt"} | {"assets/" + name for name in ASSETS}
         self.assertLessEqual(shipped, names)
         extra = [n for n in names - shipped if not n.startswith("licences/")]
         self.assertEqual(extra, [])
+        for control in ("arrow keys", "P ", "Space", "Escape", "gamepad"):
+            self.assertIn(control, readme, "the read-me does not name the controls")
 
     def test_a_window_program_with_its_icon_needing_only_system_libraries(self):
         with tempfile.TemporaryDirectory() as scratch:
             with zipfile.ZipFile(ZIP) as archive:
-                exe = archive.extract("brevant.exe", scratch)
+                exe = archive.extract(TOP + "brevant.exe", scratch)
             headers = subprocess.run([OBJDUMP, "-p", exe], capture_output=True, text=True, check=True).stdout
         self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
         # The icon group under the name the window library loads for the window.
@@ -118,9 +126,9 @@ def unpack(test):
     to start it from and a private prefix. Returns (folder, elsewhere, wine environment)."""
     scratch = tempfile.mkdtemp(prefix="brevant-windows-", dir=harness.BUILD_DIR)
     test.addCleanup(shutil.rmtree, scratch, True)
-    folder = os.path.join(scratch, FOLDER)
     with zipfile.ZipFile(ZIP) as archive:
-        archive.extractall(folder)
+        archive.extractall(os.path.join(scratch, FOLDER))
+    folder = os.path.join(scratch, FOLDER, TOP_FOLDER)
     elsewhere = os.path.join(scratch, "elsewhere")
     os.mkdir(elsewhere)
     env = wine_env(private_prefix(scratch))
