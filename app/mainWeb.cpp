@@ -70,7 +70,17 @@ EM_JS(void, followCanvasSize, (double maxRatio, int maxWidth), {
     var ratio = Math.min(window.devicePixelRatio || 1, maxRatio, maxWidth / box.width);
     var width = Math.round(box.width * ratio);
     var height = Math.round(box.height * ratio);
-    if (canvas.width !== width || canvas.height !== height) Browser.setCanvasSize(width, height);
+    if (canvas.width === width && canvas.height === height) return;
+    // The window library takes any page in full screen for its canvas alone at the screen's
+    // size; the page's full screen keeps the canvas fitted (web/fit.js), so while the size is
+    // set the library is shown a page that is not in full screen.
+    var flags = document.fullscreenElement ? ["fullscreen", "fullScreen", "mozFullScreen", "webkitIsFullScreen"] : [];
+    flags.forEach(function(name) { Object.defineProperty(document, name, {value: false, configurable: true}); });
+    try {
+        Browser.setCanvasSize(width, height);
+    } finally {
+        flags.forEach(function(name) { delete document[name]; });
+    }
 });
 
 EM_JS(void, showGameState, (int waiting, int over, int paused, int score, const char* input), {
