@@ -171,15 +171,34 @@ class Pause(unittest.TestCase):
         test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
                              "a new board")
 
+    def start_and_pause(self, game):
+        """P straight after the first turn: the game pauses, on its first step at the latest.
+        Returns the start screen and the Paused one."""
+        start = test_play.grab_until(
+            game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+            "the start prompt")
+        self.start_head = test_play.snake_centres(start)[0]
+        harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
+        return start, self.paused_screen(game, "after P")
+
+    def cpu_share(self, game, what):
+        """The share of one core the game uses over CPU_SECONDS."""
+        used = cpu_seconds(game.process.pid)
+        began = time.monotonic()
+        time.sleep(CPU_SECONDS)
+        share = (cpu_seconds(game.process.pid) - used) / (time.monotonic() - began)
+        print("CPU of a paused game %s: %.1f%% of one core" % (what, 100 * share))
+        return share
+
+    def assert_clean_stop(self, game):
+        status, out, err = game.stop()
+        self.assertEqual(status, 0, err)
+        self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertEqual(err, "")
+
     def test_pause_by_key_focus_and_minimising(self):
         with harness.Game() as game:
-            start = test_play.grab_until(
-                game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
-                "the start prompt")
-            self.start_head = test_play.snake_centres(start)[0]
-            # P straight after the first turn: the game pauses, on its first step at the latest.
-            harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
-            paused = self.paused_screen(game, "after P")
+            start, paused = self.start_and_pause(game)
             for box in test_play.FLOOR_BOXES:
                 sharp, blurred = test_play.detail(start, box), test_play.detail(paused, box)
                 self.assertLess(blurred * test_play.BLUR_FACTOR, sharp,
@@ -216,46 +235,24 @@ class Pause(unittest.TestCase):
             self.assertTrue(game.wait_for_output(
                 lambda out: any(int(line) <= IDLE_FRAME_RATE for line in out.splitlines()[lines_before + 1:]),
                 POLL_TIMEOUT), "the minimised game did not slow down: " + game.stdout())
-            used = cpu_seconds(game.process.pid)
-            began = time.monotonic()
-            time.sleep(CPU_SECONDS)
-            share = (cpu_seconds(game.process.pid) - used) / (time.monotonic() - began)
-            print("CPU of a paused, minimised game: %.1f%% of one core" % (100 * share))
-            self.assertLess(share, IDLE_CPU_LIMIT)
+            self.assertLess(self.cpu_share(game, "minimised"), IDLE_CPU_LIMIT)
             self.x.restore(game.window)
             self.x.focus(game.window)
             paused = self.paused_screen(game, "after being minimised")
             self.assert_still(game, paused, STILL_SECONDS / 4, "after being restored")
             self.resume(game)
-
-            status, out, err = game.stop()
-        self.assertEqual(status, 0, err)
-        self.assertTrue(harness.fps_lines_only(out), out)
-        self.assertEqual(err, "")
+            self.assert_clean_stop(game)
 
     def test_a_paused_game_in_sight_sleeps(self):
         with harness.Game() as game:
-            start = test_play.grab_until(
-                game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
-                "the start prompt")
-            self.start_head = test_play.snake_centres(start)[0]
-            harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
-            paused = self.paused_screen(game, "after P")
-            used = cpu_seconds(game.process.pid)
-            began = time.monotonic()
-            time.sleep(CPU_SECONDS)
-            share = (cpu_seconds(game.process.pid) - used) / (time.monotonic() - began)
-            print("CPU of a paused game in sight: %.1f%% of one core" % (100 * share))
-            self.assertLess(share, PAUSED_IN_SIGHT_CPU_LIMIT)
+            _, paused = self.start_and_pause(game)
+            self.assertLess(self.cpu_share(game, "in sight"), PAUSED_IN_SIGHT_CPU_LIMIT)
             # Uncovered, the window shows the paused screen again without being asked twice.
             self.x.cover(game.window)
             self.paused_screen(game, "after being uncovered")
             self.assert_still(game, paused, STILL_SECONDS / 4, "after being uncovered")
             self.resume(game)
-            status, out, err = game.stop()
-        self.assertEqual(status, 0, err)
-        self.assertTrue(harness.fps_lines_only(out), out)
-        self.assertEqual(err, "")
+            self.assert_clean_stop(game)
 
 
 if __name__ == "__main__":
