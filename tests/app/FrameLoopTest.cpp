@@ -67,6 +67,7 @@ TEST(FrameLoop, PressesFromTheKeyCallbackActOnceEach) {
 
     loop.reset();
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), nullptr) << "the callback outlives the loop";
+    EXPECT_EQ(glfwSetWindowRefreshCallback(window, nullptr), nullptr) << "the refresh callback outlives the loop";
 }
 
 TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
