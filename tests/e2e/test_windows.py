@@ -41,6 +41,8 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi
 FONT_ERROR = "Error: Failed to load font.png!"
 OPENGL_FAILURE = "Brevant: cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
 FPS_LINES_WANTED = 2
+# The play test's virtual screen, which a full-screen window fills.
+SCREEN = (1024, 768)
 # A first start in a prefix boots a wine session (wineboot, services, the desktop's
 # explorer) before the game itself starts: on a loaded machine that takes as long as a boot.
 SESSION_TIMEOUT = BOOT_TIMEOUT
@@ -157,6 +159,19 @@ class WindowsPlay(test_play.Play):
             game.__exit__(None, None, None)
             raise
         return game
+
+    def test_alt_enter_and_f11_switch_full_screen(self):
+        with self.start_game() as game:
+            test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+                                 "the start prompt")
+            for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600))):
+                game.key(key)
+                deadline = time.monotonic() + test_play.POLL_TIMEOUT
+                while game.geometry() != size and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(game.geometry(), size, "after " + key)
+            status, _, err = game.stop()
+        self.assertEqual(status, 0, err)
 
     def test_missing_font(self):
         os.remove(os.path.join(self.folder, "assets", "font.png"))
