@@ -2,19 +2,21 @@
 // browser's per-frame callback: keys and pads, events, update, render, frame rate, swap.
 #pragma once
 
+#include <functional>
+
 #include "app/FpsCounter.h"
+#include "app/Game.h"
 #include "app/input/Gamepads.h"
 #include "app/input/KeyLatches.h"
 
 struct GLFWwindow;
-class Game;
 
 class FrameLoop {
 public:
     // startTime is the timer read before the game was built, so that the first frame's
     // time step spans its construction; the frame counter starts now.
-    // Takes the window's key, focus and iconify callbacks (and its user pointer) for as
-    // long as it lives; it must go before glfwTerminate. The pads are read through
+    // Takes the window's key, focus, iconify and refresh callbacks (and its user pointer)
+    // for as long as it lives; it must go before glfwTerminate. The pads are read through
     // padReader once a frame.
     FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime,
               Gamepads::Reader padReader = readPlatformPads);
@@ -27,6 +29,12 @@ public:
     // that a turn pressed just before the window or page went out of sight still counts
     // and is paused too.
     void askPause();
+    // Set by the desktop, whose loop is its own to pace: while the game is paused and in
+    // sight the loop sleeps until an event comes or the pads are due to be read again, and
+    // draws only a picture that has changed. A browser paces its frames itself.
+    bool idleWhilePaused = false;
+    // Set by the desktop: what F11 (and Alt+Enter on Windows) do, switching full screen.
+    std::function<void()> toggleFullScreen;
     // A press from another input than the keyboard (a touch gesture), taken as the key
     // callback takes one: it acts in the next frame under the same latch rule.
     void press(KeyLatches::Key key);
@@ -35,12 +43,17 @@ private:
     void handleKeys();
     // Minimised with nothing moving: the loop then waits for events and draws nothing.
     bool standsHidden() const;
+    // Paused in sight, with idleWhilePaused set: the loop then idles as said there.
+    bool standsPaused() const;
+    bool drawDue(double now) const;
     // Presses delivered by the poll, so that one between two frames is never lost.
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     // A game under way pauses when its window goes out of use: another window takes the
     // keyboard, or it is minimised.
     static void onFocus(GLFWwindow* window, int focused);
     static void onIconify(GLFWwindow* window, int iconified);
+    // The window system lost the picture (uncovered, resized): a paused game draws it again.
+    static void onRefresh(GLFWwindow* window);
 
     GLFWwindow* window;
     Game& game;
@@ -50,4 +63,15 @@ private:
     Gamepads pads;
     bool iconified = false;
     bool pauseAsked = false;
+    // What a pad held down last frame, so that a new press tells the game a pad is in use.
+    bool padHeld[KeyLatches::Count] = {};
+    // The last picture drawn: when, whether it was the paused screen, its prompts and size.
+    double drawnAt = 0.0;
+    bool drawnPaused = false;
+    Game::Input drawnInput = Game::Input::Keyboard;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    bool refreshAsked = false;
+    // The shortest time between two pictures of a paused game: the display's refresh.
+    double refreshInterval;
 };

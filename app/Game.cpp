@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -62,10 +63,19 @@ const HudText pausedText = {400, 275, 75, {0.85f, 0.68f, 0.22f}};
 const HudText continueText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
 constexpr const char* title = "Brevant";
 constexpr const char* gameOverMessage = "Game Over";
-constexpr const char* restartPrompt = "Press SPACE to restart";
-constexpr const char* startPrompt = "Press LEFT, RIGHT or UP to start!";
 constexpr const char* pausedMessage = "Paused";
-constexpr const char* continuePrompt = "Press P to continue";
+// The prompts in the terms of each kind of input, indexed by Game::Input. A pad's d-pad
+// steers as the arrows do, so its start prompt is the keyboard's.
+struct Prompts {
+    const char* start;
+    const char* restart;
+    const char* resume;
+};
+constexpr Prompts promptsBy[] = {
+    {"Press LEFT, RIGHT or UP to start!", "Press SPACE to restart", "Press P to continue"},
+    {"Tap to start!", "Tap to restart", "Tap to continue"},
+    {"Press LEFT, RIGHT or UP to start!", "Press A to restart", "Press START to continue"},
+};
 
 void bindQuadAttributes(GLuint program) {
     pointFloatAttribute(program, "position", 2, quadStride, 0);
@@ -76,6 +86,17 @@ std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const 
     std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile);
     bindQuadAttributes(program->id);
     return program;
+}
+
+// The largest 4:3 box inside width by height, centred: its corner in x, y, its size back
+// in width, height.
+void fitPicture(int& x, int& y, int& width, int& height) {
+    const int boxWidth = std::min(width, height * targetWidth / targetHeight);
+    const int boxHeight = boxWidth * targetHeight / targetWidth;
+    x = (width - boxWidth) / 2;
+    y = (height - boxHeight) / 2;
+    width = boxWidth;
+    height = boxHeight;
 }
 
 // The window's framebuffer may be larger than the offscreen image (a scaled desktop):
@@ -215,7 +236,14 @@ void Game::render() {
     int height = 0;
     windowSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    int x = 0;
+    int y = 0;
+    if (fitInside) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        fitPicture(x, y, width, height);
+    }
+    glViewport(x, y, width, height);
     if (blurDrawn) {
         showImage(*plainProgram, backdrop->texture);
     } else if (blurred) {
@@ -265,16 +293,17 @@ bool Game::drawBackdrop(bool still) {
 
 void Game::drawText() const {
     const TextRenderer& text = *textRenderer;
+    const Prompts& prompts = promptsBy[static_cast<int>(lastInput)];
     text.draw(title, titleText.color, titleText.x, titleText.y, titleText.size);
     text.drawRightAligned(std::to_string(board->score), scoreText.color, scoreText.x, scoreText.y, scoreText.size);
     const Phase now = phase();
     if (now == Phase::Over) {
         text.drawCentered(gameOverMessage, gameOverText.color, gameOverText.x, gameOverText.y, gameOverText.size);
-        text.drawCentered(restartPrompt, restartText.color, restartText.x, restartText.y, restartText.size);
+        text.drawCentered(prompts.restart, restartText.color, restartText.x, restartText.y, restartText.size);
     } else if (now == Phase::Paused) {
         text.drawCentered(pausedMessage, pausedText.color, pausedText.x, pausedText.y, pausedText.size);
-        text.drawCentered(continuePrompt, continueText.color, continueText.x, continueText.y, continueText.size);
+        text.drawCentered(prompts.resume, continueText.color, continueText.x, continueText.y, continueText.size);
     } else if (now == Phase::Waiting) {
-        text.drawCentered(startPrompt, startText.color, startText.x, startText.y, startText.size);
+        text.drawCentered(prompts.start, startText.color, startText.x, startText.y, startText.size);
     }
 }

@@ -45,6 +45,9 @@ public:
     void dropGraphics();
     void rebuildGraphics();
 
+    // The kind of input a player last used, whose terms the prompts are put in.
+    enum class Input { Keyboard, Touch, Gamepad };
+
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
     std::unique_ptr<TextRenderer> textRenderer;
@@ -61,6 +64,12 @@ public:
     // offscreen image and the blurred backdrop are drawn again only when the board shows
     // something new. The pixels are the same as drawn afresh.
     bool keepStillPictures = false;
+    // Keyboard unless a touch or a pad was used last (the frame loop and the page set it).
+    Input lastInput = Input::Keyboard;
+    // Set while the desktop window is full screen: the picture keeps its 4:3 shape, as large
+    // as fits and centred, with black bars on the other sides. Otherwise it fills the window,
+    // which is 4:3 itself.
+    bool fitInside = false;
 
 private:
     // The offscreen pass: the board's scene into the offscreen target.

@@ -9,10 +9,12 @@
 
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "app/platform/FullScreen.h"
 #include "app/platform/GameWindow.h"
 #include "app/platform/GamepadLibrary.h"
 #include "app/platform/StandardStreams.h"
 #include "app/platform/StartupFailure.h"
+#include "app/platform/WindowIcon.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ int main() {
                         ? "cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
                         : "cannot load the OpenGL 3.2 entry points.");
     }
+    setWindowIcon(window);
     glfwSwapInterval(0);
     // A tap that starts and ends between two polls still counts as one press.
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
@@ -78,6 +81,12 @@ int main() {
     {
         // The loop gives the window's key callback back before the library ends.
         FrameLoop loop(window, *game, previousTime);
+        loop.idleWhilePaused = true;
+        FullScreen fullScreen(window);
+        loop.toggleFullScreen = [&fullScreen, &game]() {
+            fullScreen.toggle();
+            game->fitInside = fullScreen.on();
+        };
         while (!glfwWindowShouldClose(window)) loop.runFrame();
     }
 

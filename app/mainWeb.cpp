@@ -46,9 +46,15 @@ TouchGestures gestures;
 struct ShownState {
     Phase phase;
     int score;
-    bool operator!=(const ShownState& other) const { return phase != other.phase || score != other.score; }
+    Game::Input input;
+    bool operator!=(const ShownState& other) const {
+        return phase != other.phase || score != other.score || input != other.input;
+    }
 };
-ShownState shown = {Phase::Moving, -1};
+ShownState shown = {Phase::Moving, -1, Game::Input::Keyboard};
+
+// The names the page knows the kinds of input by, indexed by Game::Input.
+constexpr const char* inputNames[] = {"keyboard", "touch", "gamepad"};
 
 // The window library's canvas resize also sets its window and framebuffer size, which the
 // Game's viewport follows.
@@ -59,11 +65,26 @@ EM_JS(void, followCanvasSize, (double maxRatio, int maxWidth), {
     var ratio = Math.min(window.devicePixelRatio || 1, maxRatio, maxWidth / box.width);
     var width = Math.round(box.width * ratio);
     var height = Math.round(box.height * ratio);
-    if (canvas.width !== width || canvas.height !== height) Browser.setCanvasSize(width, height);
+    if (canvas.width === width && canvas.height === height) return;
+    // The window library takes any page in full screen for its canvas alone at the screen's
+    // size; the page's full screen keeps the canvas fitted (web/fit.js), so while the size is
+    // set the library is shown a page that is not in full screen.
+    var flags = document.fullscreenElement ? ["fullscreen", "fullScreen", "mozFullScreen", "webkitIsFullScreen"] : [];
+    flags.forEach(function(name) { Object.defineProperty(document, name, {value: false, configurable: true}); });
+    try {
+        Browser.setCanvasSize(width, height);
+    } finally {
+        flags.forEach(function(name) { delete document[name]; });
+    }
 });
 
-EM_JS(void, showGameState, (int waiting, int over, int paused, int score), {
-    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score);
+EM_JS(void, showGameState, (int waiting, int over, int paused, int score, const char* input), {
+    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score, UTF8ToString(input));
+});
+
+// A phone or a tablet, whose player plays by touch until a key or a pad says otherwise.
+EM_JS(int, primaryPointerCoarse, (), {
+    return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
 });
 
 // Between the browser's webglcontextlost and webglcontextrestored events no frame runs.
@@ -84,9 +105,10 @@ int fail(const char* what, bool noWebGl2) {
 }
 
 void reportState() {
-    const ShownState now = {game->phase(), game->board->score};
+    const ShownState now = {game->phase(), game->board->score, game->lastInput};
     if (now != shown) {
-        showGameState(now.phase == Phase::Waiting, now.phase == Phase::Over, now.phase == Phase::Paused, now.score);
+        showGameState(now.phase == Phase::Waiting, now.phase == Phase::Over, now.phase == Phase::Paused, now.score,
+                      inputNames[static_cast<int>(now.input)]);
         shown = now;
     }
 }
@@ -145,8 +167,14 @@ EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
 // that the turn rules, the start rule and the turn queue treat them as those keys.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) { gestures.swipe(direction); }
-EMSCRIPTEN_KEEPALIVE void brevantTap() { gestures.tap(); }
+EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) {
+    gestures.swipe(direction);
+    if (game) game->lastInput = Game::Input::Touch;
+}
+EMSCRIPTEN_KEEPALIVE void brevantTap() {
+    gestures.tap();
+    if (game) game->lastInput = Game::Input::Touch;
+}
 
 }  // extern "C"
 
@@ -167,6 +195,7 @@ int main() {
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();
     game->keepStillPictures = true;
+    if (primaryPointerCoarse()) game->lastInput = Game::Input::Touch;
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the game for 64-bit Windows with mingw-w64 and writes
-# build/windows/brevant-windows.zip: brevant.exe beside its assets folder and the licences.
+# build/windows/brevant-windows.zip: a folder Brevant with brevant.exe beside its assets
+# folder, a read-me of the controls and the licences.
 # GLFW and GLEW are built once, as static libraries, from Debian's source packages and kept
 # in build/windows/deps; later runs rebuild only the game.
 set -euo pipefail
@@ -80,10 +81,11 @@ cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE
   -DCMAKE_FIND_ROOT_PATH="$deps" >/dev/null
 cmake --build "$out/game" --parallel "$jobs" --target brevant
 
-# The zip holds the executable, its assets folder and the licences, nothing else.
+# The zip holds one folder, Brevant, so that unpacking it "here" makes just that: in it the
+# executable, its assets folder, the read-me and the licences, nothing else.
 stage=$out/zip
 rm -rf "$stage" "$out/brevant-windows.zip"
-cmake --install "$out/game" --prefix "$stage" --strip >/dev/null
-cp "$deps"/licences/*.txt "$stage/licences/"
-(cd "$stage" && zip -q -X -r "$out/brevant-windows.zip" .)
+cmake --install "$out/game" --prefix "$stage/Brevant" --strip >/dev/null
+cp "$deps"/licences/*.txt "$stage/Brevant/licences/"
+(cd "$stage" && zip -q -X -r "$out/brevant-windows.zip" Brevant)
 echo "Wrote ${out#"$root"/}/brevant-windows.zip"

@@ -2,7 +2,9 @@
 // fits, on whole CSS pixels, with the game's name above it and the key line below it; on a
 // short wide window both beside it; where neither fits without shrinking the canvas much,
 // only the key line, or the canvas alone. Refitted whenever the window is resized or turned.
-// The game's drawing buffer follows the canvas's size by itself (app/mainWeb.cpp).
+// In full screen (the page's button; Escape or the button leaves) the canvas is alone, as
+// large as the screen allows. The game's drawing buffer follows the canvas's size by itself
+// (app/mainWeb.cpp).
 (function () {
   "use strict";
 
@@ -19,6 +21,7 @@
   var heading = document.getElementById("heading");
   var stage = document.getElementById("stage");
   var keys = document.getElementById("keys");
+  var fullScreen = document.getElementById("full-screen");
 
   // The largest 4:3 box in width by height whose sides are whole pixels.
   function box(width, height) {
@@ -88,18 +91,47 @@
     return [stacked(true, true), side, stacked(false, true), stacked(false, false)];
   }
 
-  function fit() {
-    var width = root.clientWidth;
-    var height = root.clientHeight;
-    var candidates = layouts(width, height);
+  function chosen(candidates) {
+    if (document.fullscreenElement) return candidates[candidates.length - 1];
     var largest = candidates[candidates.length - 1].canvas.width;
     var wanted = KEPT_SHARE * Math.min(largest, PICTURE_WIDTH);
-    for (var i = 0; i < candidates.length; ++i) {
-      if (candidates[i].canvas.width >= wanted || i === candidates.length - 1) {
-        candidates[i].apply();
-        return;
-      }
+    for (var i = 0; i < candidates.length - 1; ++i) {
+      if (candidates[i].canvas.width >= wanted) return candidates[i];
     }
+    return candidates[candidates.length - 1];
+  }
+
+  function overlaps(a, b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  }
+
+  // The full-screen button keeps off the board: in the bottom right corner, or the bottom
+  // left one where the board reaches the right (the key line's column lies left of it).
+  function placeButton() {
+    if (fullScreen.hidden) return;
+    fullScreen.classList.remove("left");
+    var board = stage.getBoundingClientRect();
+    if (overlaps(fullScreen.getBoundingClientRect(), board)) fullScreen.classList.add("left");
+  }
+
+  function fit() {
+    chosen(layouts(root.clientWidth, root.clientHeight)).apply();
+    placeButton();
+  }
+
+  function showFullScreenState() {
+    fullScreen.textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
+    fit();
+  }
+  if (document.fullscreenEnabled) {
+    fullScreen.hidden = false;
+    fullScreen.addEventListener("click", function () {
+      var asked = document.fullscreenElement ? document.exitFullscreen() : root.requestFullscreen();
+      if (asked && asked.catch) asked.catch(function () {});
+      // The keys stay the game's, not the button's (Space would press it).
+      document.getElementById("canvas").focus();
+    });
+    document.addEventListener("fullscreenchange", showFullScreenState);
   }
 
   fit();

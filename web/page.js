@@ -12,19 +12,27 @@
   window.addEventListener("keyup", releaseTab, true);
 
   var spoken = document.getElementById("spoken");
-  var byTouch = function () { return document.body.classList.contains("touch"); };
   var last = null;
+  // The prompts in the terms of the input the player last used, as the canvas puts them.
+  var PROMPTS = {
+    keyboard: { resume: "Press P to continue.", again: "Press Space to play again.",
+                start: "Press Left, Right or Up to start." },
+    touch: { resume: "Tap to continue.", again: "Tap to play again.", start: "Swipe or tap to start." },
+    gamepad: { resume: "Press Start to continue.", again: "Press A to play again.",
+               start: "Press Left, Right or Up to start." }
+  };
 
-  // Told by the game whenever one of the four changes (app/mainWeb.cpp).
-  window.Module.onGameState = function (waiting, over, paused, score) {
+  // Told by the game whenever one of the five changes (app/mainWeb.cpp); input is the kind
+  // of input the player last used.
+  window.Module.onGameState = function (waiting, over, paused, score, input) {
+    var prompts = PROMPTS[input] || PROMPTS.keyboard;
     var text;
     if (paused) {
-      text = byTouch() ? "Paused. Tap to continue." : "Paused. Press P to continue.";
+      text = "Paused. " + prompts.resume;
     } else if (over) {
-      text = "Game over. Score " + score + ". " +
-             (byTouch() ? "Tap to play again." : "Press Space to play again.");
+      text = "Game over. Score " + score + ". " + prompts.again;
     } else if (waiting) {
-      text = byTouch() ? "Swipe or tap to start." : "Press Left, Right or Up to start.";
+      text = prompts.start;
     } else if (last && last.paused) {
       text = "Score " + score;
     } else if (last && !last.waiting && score !== last.score) {

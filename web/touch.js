@@ -1,8 +1,10 @@
-// Touch play on the canvas. A swipe turns the snake the way it went, as the arrow key of
-// that name; a tap starts a waiting game going up, or a new game once it is over. The game
-// takes both as those keys' presses (app/input/TouchGestures.h). Under the finger the page
-// neither scrolls, zooms, selects text nor opens a menu. On the first touch the key line
-// changes to the touch moves.
+// Touch play on the whole page, so that a thumb resting below the board steers too. A
+// swipe turns the snake the way it went, as the arrow key of that name; a tap starts a
+// waiting game going up, or a new game once it is over. The game takes both as those keys'
+// presses (app/input/TouchGestures.h). A touch that starts on a button (the status area's, the
+// full-screen one) is the button's. Under the finger the page neither scrolls, zooms,
+// selects text nor opens a menu. On the first touch the key line changes to the touch
+// moves. An upright phone is told, once and briefly, that turned it shows a larger board.
 (function () {
   "use strict";
 
@@ -14,7 +16,10 @@
   var DOWN = 3;
   var LEFT = 4;
 
-  var canvas = document.getElementById("canvas");
+  // How long the hint to turn an upright phone stays, in milliseconds.
+  var HINT_TIME = 4000;
+  var UPRIGHT_PHONE = "(pointer: coarse) and (orientation: portrait) and (max-width: 600px)";
+
   // By touch identifier: where the current leg of the stroke began, and whether the stroke
   // has swiped yet.
   var strokes = {};
@@ -48,26 +53,41 @@
     stroke.swiped = true;
   }
 
+  function onButton(event) {
+    return event.target instanceof Element && event.target.closest("button, a") !== null;
+  }
+
   function each(event, act) {
     event.preventDefault();
     for (var i = 0; i < event.changedTouches.length; ++i) act(event.changedTouches[i]);
   }
 
-  canvas.addEventListener("touchstart", function (event) {
+  document.addEventListener("touchstart", function (event) {
     useTouchText();
+    if (onButton(event)) return;
     each(event, function (touch) {
       strokes[touch.identifier] = { x: touch.clientX, y: touch.clientY, swiped: false };
     });
   }, { passive: false });
 
-  canvas.addEventListener("touchmove", function (event) {
+  // Touches are followed only for strokes begun off the buttons; the rest are left alone.
+  function ownTouches(event) {
+    for (var i = 0; i < event.changedTouches.length; ++i) {
+      if (strokes[event.changedTouches[i].identifier]) return true;
+    }
+    return false;
+  }
+
+  document.addEventListener("touchmove", function (event) {
+    if (!ownTouches(event)) return;
     each(event, function (touch) {
       var stroke = strokes[touch.identifier];
       if (stroke) follow(touch, stroke);
     });
   }, { passive: false });
 
-  canvas.addEventListener("touchend", function (event) {
+  document.addEventListener("touchend", function (event) {
+    if (!ownTouches(event)) return;
     each(event, function (touch) {
       var stroke = strokes[touch.identifier];
       if (!stroke) return;
@@ -77,10 +97,19 @@
     });
   }, { passive: false });
 
-  canvas.addEventListener("touchcancel", function (event) {
+  document.addEventListener("touchcancel", function (event) {
+    if (!ownTouches(event)) return;
     each(event, function (touch) { delete strokes[touch.identifier]; });
   }, { passive: false });
 
   // Phones and tablets show the touch moves from the start.
   if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) useTouchText();
+
+  var hint = document.getElementById("hint");
+  if (hint && window.matchMedia && window.matchMedia(UPRIGHT_PHONE).matches) {
+    hint.hidden = false;
+    var gone = function () { hint.hidden = true; window.removeEventListener("resize", gone); };
+    setTimeout(gone, HINT_TIME);
+    window.addEventListener("resize", gone);
+  }
 })();

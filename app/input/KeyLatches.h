@@ -6,8 +6,9 @@
 
 class KeyLatches {
 public:
-    // In the order in which the keys act within one frame. Each may stand for several keys
-    // and buttons (the arrows and W, A, S, D; Space and a pad's A; P and a pad's Start).
+    // The turns, then Space, then P: the order of the kinds of key within one frame. Each
+    // may stand for several keys and buttons (the arrows and W, A, S, D; Space and a pad's
+    // A; P and a pad's Start).
     enum Key { Up, Right, Down, Left, Space, Pause, Count };
 
     KeyLatches();
@@ -18,17 +19,23 @@ public:
     // Given the state of one key this frame, tells whether its action runs now.
     bool pressed(Key key, bool down);
 
-    // Applies one frame's key states (indexed by Key) in the acting order, calling act(key)
-    // for each key that acts.
+    // Applies one frame's key states (indexed by Key), calling act(key) for each key that
+    // acts: the turns first, those recorded in the order their presses came and the others
+    // after them as listed, then Space, then P.
     template <typename Act>
     void apply(const bool (&down)[Count], Act&& act) {
-        for (int k = 0; k < Count; ++k) {
-            const Key key = static_cast<Key>(k);
-            if (pressed(key, down[k])) act(key);
-        }
+        Key acting[Count];
+        const int count = actingKeys(down, acting);
+        for (int i = 0; i < count; ++i) act(acting[i]);
     }
 
 private:
+    // Fills keys with the keys that act this frame, in the order apply gives; returns how many.
+    int actingKeys(const bool (&down)[Count], Key (&keys)[Count]);
+
     bool latches[Count];
     bool recorded[Count];
+    // For each recorded key, its first press's place among this frame's presses.
+    int pressOrder[Count];
+    int presses;
 };

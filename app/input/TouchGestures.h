@@ -1,8 +1,8 @@
 // Touch gestures made between frames, handed to the frame loop as the key presses they
 // stand for, one per frame in the order made: a swipe is the arrow key of its direction, a
 // tap is Up while the game waits for its first turn (the start), Space once it is over
-// (a new game) and P while it is paused (go on, since a touch screen has no P key). One per frame, because the key latches see one press of a key per frame
-// and act on several keys in a fixed order, not in the order of the gestures.
+// (a new game) and P while it is paused (go on, since a touch screen has no P key). One per frame, because the key latches see one press of a key per frame,
+// so two swipes the same way within one frame would turn once.
 #pragma once
 
 #include "app/input/KeyLatches.h"

@@ -67,6 +67,7 @@ TEST(FrameLoop, PressesFromTheKeyCallbackActOnceEach) {
 
     loop.reset();
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), nullptr) << "the callback outlives the loop";
+    EXPECT_EQ(glfwSetWindowRefreshCallback(window, nullptr), nullptr) << "the refresh callback outlives the loop";
 }
 
 TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
@@ -201,6 +202,56 @@ TEST(FrameLoop, ALostFocusOrAMinimisedWindowPausesAGameUnderWay) {
         loop.reset();
         EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), nullptr) << "the focus callback outlives the loop";
         EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), nullptr) << "the iconify callback outlives the loop";
+    }
+}
+
+// On a new board, whose first turn may be any but Down, so that each order gives its own queue.
+TEST(FrameLoop, TurnsPressedWithinOneFrameAreQueuedInTheOrderPressed) {
+    GLFWwindow* window = testgl::window();
+    struct Case {
+        const char* what;
+        int first;
+        int second;
+        std::array<int, 3> queue;
+    };
+    const Case cases[] = {
+        {"A then W", GLFW_KEY_A, GLFW_KEY_W, {Direction::Left, Direction::Up, 0}},
+        {"W then A", GLFW_KEY_W, GLFW_KEY_A, {Direction::Up, Direction::Left, 0}},
+        {"Right then Up", GLFW_KEY_RIGHT, GLFW_KEY_UP, {Direction::Right, Direction::Up, 0}},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.board->stepTimer = noStep;
+        FrameLoop loop(window, game, glfwGetTime());
+        const GLFWkeyfun press = keyCallbackOf(window);
+        press(window, c.first, 0, GLFW_PRESS, 0);
+        press(window, c.second, 0, GLFW_PRESS, 0);
+        loop.runFrame();
+        EXPECT_EQ(queueOf(game), c.queue) << c.what;
+    }
+}
+
+// The focus loss and the key arrive in the same poll: the turn counts, then the game pauses.
+TEST(FrameLoop, AnArrowPressedAsTheFocusGoesStillTurns) {
+    GLFWwindow* window = testgl::window();
+    for (const bool minimised : {false, true}) {
+        Game game;
+        game.board->direction = Direction::Left;
+        game.board->stepTimer = noStep;
+        FrameLoop loop(window, game, glfwGetTime());
+        keyCallbackOf(window)(window, GLFW_KEY_UP, 0, GLFW_PRESS, 0);
+        if (minimised) {
+            const GLFWwindowiconifyfun iconify = glfwSetWindowIconifyCallback(window, nullptr);
+            glfwSetWindowIconifyCallback(window, iconify);
+            iconify(window, GLFW_TRUE);
+        } else {
+            const GLFWwindowfocusfun focus = glfwSetWindowFocusCallback(window, nullptr);
+            glfwSetWindowFocusCallback(window, focus);
+            focus(window, GLFW_FALSE);
+        }
+        loop.runFrame();
+        EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Up, 0, 0})) << (minimised ? "minimised" : "focus lost");
+        EXPECT_TRUE(game.paused) << (minimised ? "minimised" : "focus lost");
     }
 }
 

@@ -19,6 +19,8 @@ CPU_SECONDS = 3.0
 # A paused, minimised game must use well under one core: a game that draws as fast as it
 # can uses all of one.
 IDLE_CPU_LIMIT = 0.5
+# A paused game in sight draws nothing new either: it sleeps between readings of the pads.
+PAUSED_IN_SIGHT_CPU_LIMIT = 0.1
 # The frame-rate line of a game that waits for events: about ten frames a second.
 IDLE_FRAME_RATE = 20
 
@@ -73,6 +75,15 @@ class X:
 
     def focus(self, window):
         self.lib.XSetInputFocus(self.display, int(window), REVERT_TO_PARENT, CURRENT_TIME)
+        self.lib.XSync(self.display, 0)
+
+    def cover(self, window):
+        """Lays a window over the given one and takes it away again, as a dialog would."""
+        root = self.lib.XDefaultRootWindow(self.display)
+        cover = self.lib.XCreateSimpleWindow(self.display, root, 0, 0, 800, 600, 0, 0, 0)
+        self.lib.XMapWindow(self.display, cover)
+        self.lib.XSync(self.display, 0)
+        self.lib.XDestroyWindow(self.display, cover)
         self.lib.XSync(self.display, 0)
 
     def focus_another_window(self):
@@ -157,15 +168,34 @@ class Pause(unittest.TestCase):
         screen.grab_until(game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
                              "a new board")
 
+    def start_and_pause(self, game):
+        """P straight after the first turn: the game pauses, on its first step at the latest.
+        Returns the start screen and the Paused one."""
+        start = screen.grab_until(
+            game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
+            "the start prompt")
+        self.start_head = screen.snake_centres(start)[0]
+        harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
+        return start, self.paused_screen(game, "after P")
+
+    def cpu_share(self, game, what):
+        """The share of one core the game uses over CPU_SECONDS."""
+        used = cpu_seconds(game.process.pid)
+        began = time.monotonic()
+        time.sleep(CPU_SECONDS)
+        share = (cpu_seconds(game.process.pid) - used) / (time.monotonic() - began)
+        print("CPU of a paused game %s: %.1f%% of one core" % (what, 100 * share))
+        return share
+
+    def assert_clean_stop(self, game):
+        status, out, err = game.stop()
+        self.assertEqual(status, 0, err)
+        self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertEqual(err, "")
+
     def test_pause_by_key_focus_and_minimising(self):
         with harness.Game() as game:
-            start = screen.grab_until(
-                game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
-                "the start prompt")
-            self.start_head = screen.snake_centres(start)[0]
-            # P straight after the first turn: the game pauses, on its first step at the latest.
-            harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
-            paused = self.paused_screen(game, "after P")
+            start, paused = self.start_and_pause(game)
             for box in screen.FLOOR_BOXES:
                 sharp, blurred = screen.detail(start, box), screen.detail(paused, box)
                 self.assertLess(blurred * screen.BLUR_FACTOR, sharp,
@@ -202,22 +232,24 @@ class Pause(unittest.TestCase):
             self.assertTrue(game.wait_for_output(
                 lambda out: any(int(line) <= IDLE_FRAME_RATE for line in out.splitlines()[lines_before + 1:]),
                 POLL_TIMEOUT), "the minimised game did not slow down: " + game.stdout())
-            used = cpu_seconds(game.process.pid)
-            began = time.monotonic()
-            time.sleep(CPU_SECONDS)
-            share = (cpu_seconds(game.process.pid) - used) / (time.monotonic() - began)
-            print("CPU of a paused, minimised game: %.1f%% of one core" % (100 * share))
-            self.assertLess(share, IDLE_CPU_LIMIT)
+            self.assertLess(self.cpu_share(game, "minimised"), IDLE_CPU_LIMIT)
             self.x.restore(game.window)
             self.x.focus(game.window)
             paused = self.paused_screen(game, "after being minimised")
             self.assert_still(game, paused, STILL_SECONDS / 4, "after being restored")
             self.resume(game)
+            self.assert_clean_stop(game)
 
-            status, out, err = game.stop()
-        self.assertEqual(status, 0, err)
-        self.assertTrue(harness.fps_lines_only(out), out)
-        self.assertEqual(err, "")
+    def test_a_paused_game_in_sight_sleeps(self):
+        with harness.Game() as game:
+            _, paused = self.start_and_pause(game)
+            self.assertLess(self.cpu_share(game, "in sight"), PAUSED_IN_SIGHT_CPU_LIMIT)
+            # Uncovered, the window shows the paused screen again without being asked twice.
+            self.x.cover(game.window)
+            self.paused_screen(game, "after being uncovered")
+            self.assert_still(game, paused, STILL_SECONDS / 4, "after being uncovered")
+            self.resume(game)
+            self.assert_clean_stop(game)
 
 
 if __name__ == "__main__":

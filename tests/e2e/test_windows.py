@@ -1,5 +1,5 @@
-"""The Windows build as a player gets it: the zip that scripts/windows.sh writes holds the
-executable, its assets and the licences, nothing else; unpacked into a folder whose name
+"""The Windows build as a player gets it: the zip that scripts/windows.sh writes holds one
+folder with the executable, its assets, a read-me and the licences, nothing else; unpacked into a folder whose name
 holds a space and a non-ASCII letter, it is played under wine on a private X server with a
 private wine prefix, started from another working directory. The game is the same one the
 Linux play test plays, so that test's checks run on it unchanged; they find the snake by its
@@ -28,6 +28,9 @@ ZIP = os.environ.get("BREVANT_WINDOWS_ZIP", os.path.join(harness.BUILD_DIR, ".."
 WINE_VERSION = subprocess.run([WINE, "--version"], capture_output=True, text=True, check=True).stdout
 PREFIX_CACHE = os.path.join(harness.BUILD_DIR, "wine-prefix-" + re.sub(r"[^\w.-]+", "_", WINE_VERSION.strip()).strip("_"))
 FOLDER = "Spiele für Brevant"
+# The zip's one top-level folder.
+TOP_FOLDER = "Brevant"
+TOP = TOP_FOLDER + "/"
 BOOT_TIMEOUT = 300
 
 ASSETS = {"default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
@@ -38,8 +41,10 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi
 FONT_ERROR = "Error: Failed to load font.png!"
 OPENGL_FAILURE = "Brevant: cannot open an 800 by 600 window with an OpenGL 3.2 core-profile context."
 FPS_LINES_WANTED = 2
-# Starting a prefix's wine session (wineboot, services) and the first window in it (the
-# desktop's explorer): on a loaded machine that takes as long as a boot.
+# The play test's virtual screen, which a full-screen window fills.
+SCREEN = (1024, 768)
+# A first start in a prefix boots a wine session (wineboot, services, the desktop's
+# explorer) before the game itself starts: on a loaded machine that takes as long as a boot.
 SESSION_TIMEOUT = BOOT_TIMEOUT
 
 
@@ -94,16 +99,21 @@ def private_prefix(directory):
 class Zip(unittest.TestCase):
     def test_contents(self):
         with zipfile.ZipFile(ZIP) as archive:
-            names = {n for n in archive.namelist() if not n.endswith("/")}
-        shipped = {"brevant.exe", "LICENSE.txt", "licences/font.txt"} | {"assets/" + name for name in ASSETS}
+            everything = archive.namelist()
+            readme = archive.read(TOP + "README.txt").decode("utf-8")
+        self.assertEqual([n for n in everything if not n.startswith(TOP)], [], "entries outside " + TOP)
+        names = {n[len(TOP):] for n in everything if not n.endswith("/")}
+        shipped = {"brevant.exe", "README.txt", "LICENSE.txt", "licences/font.txt"} | {"assets/" + name for name in ASSETS}
         self.assertLessEqual(shipped, names)
         extra = [n for n in names - shipped if not n.startswith("licences/")]
         self.assertEqual(extra, [])
+        for control in ("arrow keys", "P ", "Space", "Escape", "gamepad"):
+            self.assertIn(control, readme, "the read-me does not name the controls")
 
     def test_a_window_program_with_its_icon_needing_only_system_libraries(self):
         with tempfile.TemporaryDirectory() as scratch:
             with zipfile.ZipFile(ZIP) as archive:
-                exe = archive.extract("brevant.exe", scratch)
+                exe = archive.extract(TOP + "brevant.exe", scratch)
             headers = subprocess.run([OBJDUMP, "-p", exe], capture_output=True, text=True, check=True).stdout
         self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
         # The icon group under the name the window library loads for the window.
@@ -118,9 +128,9 @@ def unpack(test):
     to start it from and a private prefix. Returns (folder, elsewhere, wine environment)."""
     scratch = tempfile.mkdtemp(prefix="brevant-windows-", dir=harness.BUILD_DIR)
     test.addCleanup(shutil.rmtree, scratch, True)
-    folder = os.path.join(scratch, FOLDER)
     with zipfile.ZipFile(ZIP) as archive:
-        archive.extractall(folder)
+        archive.extractall(os.path.join(scratch, FOLDER))
+    folder = os.path.join(scratch, FOLDER, TOP_FOLDER)
     elsewhere = os.path.join(scratch, "elsewhere")
     os.mkdir(elsewhere)
     env = wine_env(private_prefix(scratch))
@@ -169,6 +179,19 @@ class WindowsPlay(test_play.Play):
             game.__exit__(None, None, None)
             raise
         return game
+
+    def test_alt_enter_and_f11_switch_full_screen(self):
+        with self.start_game() as game:
+            test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
+                                 "the start prompt")
+            for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600))):
+                game.key(key)
+                deadline = time.monotonic() + test_play.POLL_TIMEOUT
+                while game.geometry() != size and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(game.geometry(), size, "after " + key)
+            status, _, err = game.stop()
+        self.assertEqual(status, 0, err)
 
     def test_missing_font(self):
         os.remove(os.path.join(self.folder, "assets", "font.png"))

@@ -123,6 +123,56 @@ TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
     }
 }
 
+// Each kind of input's prompts, in the places, sizes and colours of the keyboard's; the
+// other kinds' prompts are not drawn over them.
+TEST_F(HudText, ThePromptsAreInTheTermsOfTheLastInput) {
+    using Input = Game::Input;
+    struct Prompts {
+        Input input;
+        const char* name;
+        const char* start;
+        const char* restart;
+        const char* resume;
+    };
+    const Prompts kinds[] = {
+        {Input::Keyboard, "keyboard", "Press LEFT, RIGHT or UP to start!", "Press SPACE to restart",
+         "Press P to continue"},
+        {Input::Touch, "touch", "Tap to start!", "Tap to restart", "Tap to continue"},
+        {Input::Gamepad, "gamepad", "Press LEFT, RIGHT or UP to start!", "Press A to restart",
+         "Press START to continue"},
+    };
+    struct State {
+        const char* what;
+        int direction;
+        bool over;
+        bool paused;
+        const HudLine& line;
+        const char* Prompts::*prompt;
+    };
+    const State states[] = {
+        {"before the first step", Direction::None, false, false, hud::start, &Prompts::start},
+        {"over", Direction::Up, true, false, hud::restart, &Prompts::restart},
+        {"paused", Direction::Up, false, true, hud::resume, &Prompts::resume},
+    };
+    for (const Prompts& kind : kinds) {
+        game.lastInput = kind.input;
+        for (const State& st : states) {
+            const PixelImage frame = frameOf(st.direction, st.over, 0, st.paused);
+            for (const Prompts& other : kinds) {
+                const std::string prompt = other.*st.prompt;
+                if (prompt == kind.*st.prompt) continue;
+                const std::vector<Pixel> covered = mask(st.line, prompt);
+                EXPECT_LT(shown(frame, covered), covered.size() / 2)
+                    << kind.name << ", " << st.what << ": the " << other.name << " prompt is shown";
+            }
+            const std::vector<Pixel> covered = mask(st.line, kind.*st.prompt);
+            ASSERT_GE(covered.size(), static_cast<std::size_t>(smallestMask)) << kind.*st.prompt;
+            EXPECT_EQ(shown(frame, covered), covered.size())
+                << kind.name << ", " << st.what << ": \"" << kind.*st.prompt << "\" is not shown sharp";
+        }
+    }
+}
+
 TEST_F(HudText, TheScoreEndsAtTheRightMargin) {
     const unsigned char ink[3] = {166, 166, 166};
     for (int points : {0, 12345}) {

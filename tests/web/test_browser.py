@@ -170,11 +170,13 @@ class Browser(PageHelpers, unittest.TestCase):
                            "the start prompt", LOAD_TIMEOUT)
         self.assertTrue(self.focused(), "the canvas does not hold the keyboard after loading")
         self.assertEqual(self.page.evaluate("document.title"), "Brevant")
-        # The page: the game's name, the canvas in the middle, the controls in one line.
+        # The page: the game's name, the canvas in the middle, the controls in one line, and
+        # the full-screen button in a corner.
         lines = self.page.evaluate("document.body.innerText.split('\\n').filter(l => l.trim() && "
                                    "l !== document.getElementById('spoken').textContent)")
-        self.assertEqual(len(lines), 2, lines)
+        self.assertEqual(len(lines), 3, lines)
         self.assertEqual(lines[0], "Brevant")
+        self.assertEqual(lines[2], "Full screen")
         size = self.page.evaluate("(c => [c.width, c.height, c.clientWidth, c.clientHeight])"
                                   "(document.getElementById('canvas'))")
         self.assertEqual(size, [800, 600, 800, 600])

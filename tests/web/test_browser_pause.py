@@ -1,13 +1,15 @@
 """Pausing and gamepads on the game's page in headless Chromium: P pauses and resumes, a
 hidden page and a browser window that loses the keyboard pause the game (the canvas losing
 it within the page does not), and a scripted gamepad (navigator.getGamepads replaced before
-the page loads, in the standard mapping) starts, steers and restarts the game."""
+the page loads, in the standard mapping) starts, steers and restarts the game, with the
+prompts then naming its buttons."""
 
 import time
 import unittest
 
 import screen
 import test_browser
+import test_browser_screens
 import test_pause
 
 STILL_SECONDS = 1.0
@@ -34,6 +36,8 @@ BUTTON_LEFT = 14
 STICK_RIGHT = 0.8
 
 KEY_P = ("p", "KeyP", 80)
+# Fewer pixels than the words that differ take at the prompts' size.
+PAD_PROMPT_DIFFERENCE = 20
 
 PAUSED = test_pause.PAUSED
 CONTINUE = test_pause.CONTINUE
@@ -180,6 +184,41 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
         self.tap(BUTTON_LEFT)
         self.page.evaluate("window.testPad.connected = false")
         self.paused_screen("after the pad was pulled out")
+
+    def test_a_gamepad_puts_the_prompts_in_its_terms(self):
+        span = test_browser_screens.ink_span
+        self.load()
+        # The keys' restart prompt first, to measure the pad's against.
+        self.key("Left")
+        self.runs_to_the_edge(-1)
+        keys_restart = span(self.capture(test_browser.CANVAS), screen.RESTART)
+        self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
+                         "Game over. Score 0. Press Space to play again.")
+        self.tap(BUTTON_A)
+        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        self.tap(BUTTON_LEFT)
+        self.tap(BUTTON_START)
+        self.paused_screen("after Start")
+        self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
+                         "Paused. Press Start to continue.")
+        pad_resume = span(self.capture(test_browser.CANVAS), CONTINUE)
+        self.tap(BUTTON_START)
+        self.runs_to_the_edge(-1)
+        pad_restart = span(self.capture(test_browser.CANVAS), screen.RESTART)
+        self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
+                         "Game over. Score 0. Press A to play again.")
+        # "Press A to restart" is shorter than "Press SPACE to restart"; "Press START to
+        # continue" longer than "Press P to continue".
+        self.key("Space")
+        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after Space")
+        self.key("Left")
+        self.press_p()
+        self.paused_screen("after P")
+        keys_resume = span(self.capture(test_browser.CANVAS), CONTINUE)
+        print("prompt widths: keys' restart %d, resume %d; pad's restart %d, resume %d" %
+              (keys_restart, keys_resume, pad_restart, pad_resume))
+        self.assertLess(pad_restart, keys_restart - PAD_PROMPT_DIFFERENCE, "the pad's restart prompt")
+        self.assertGreater(pad_resume, keys_resume + PAD_PROMPT_DIFFERENCE, "the pad's continue prompt")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 """The game's page on every screen, in headless Chromium with device emulation: phones,
 tablets and windows large and small never scroll and show the canvas as large as fits at
 4:3, refitted when turned; on a HiDPI screen the drawing buffer has the screen's pixels and
-the text is sharp on them; touch starts, steers and restarts the game; the icon, Tab and
-the screen-reader line; installable, offline play after one visit and a new build taking
-over; the zip for a game host playing from a fresh folder."""
+the text is sharp on them; touch starts, steers and restarts the game, from anywhere on
+the page but its buttons, and the canvas and the spoken line put their prompts in the terms
+of the input last used; an upright phone is told to turn; the full-screen button; the icon,
+Tab and the screen-reader line; installable, offline play after one visit and a new build
+taking over; the zip for a game host playing from a fresh folder."""
 
 import json
 import os
@@ -69,6 +71,12 @@ UP_RUN = 100
 # the floor is grey, the walls brown and the food red.
 TEAL_MARGIN = 15
 TEAL_PIXELS = 200
+# The tap prompts are far shorter than the keys' ("Tap to start!" beside "Press LEFT, RIGHT
+# or UP to start!"): the width their ink spans on the canvas tells them apart.
+SHORT_SHARE = 0.7
+# Where a thumb rests on an upright phone: below the board and its key line.
+THUMB_Y = 760
+HINT_TIMEOUT = 30.0
 
 
 def ramp_mean(rows):
@@ -89,6 +97,14 @@ def ramp_mean(rows):
                 between_total += between
             last, between = side, 0
     return edges, between_total / max(edges, 1)
+
+
+def ink_span(image, text):
+    """How wide the pixels of a text's colour in its box spread, left to right; 0 if none."""
+    colour, tolerance, (x0, y0, x1, y1) = text
+    xs = [x for y in range(y0, y1) for x in range(x0, x1)
+          if all(abs(a - b) <= tolerance for a, b in zip(image.pixel(x, y), colour))]
+    return max(xs) - min(xs) + 1 if xs else 0
 
 
 def snake_blur(image):
@@ -319,6 +335,115 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         state = self.page.evaluate("[visualViewport.scale, window.scrollX, window.scrollY, "
                                    "String(getSelection())]")
         self.assertEqual(state, [1, 0, 0, ""], "zoom, scroll and selection after touching the canvas")
+
+    def wait_spoken(self, start, what):
+        self.wait_for("document.getElementById('spoken').textContent.startsWith(%s)" % json.dumps(start), what)
+        return self.spoken()
+
+    def prompt_span(self, text, what):
+        """The span of a prompt once it is drawn sharp (see ink_span)."""
+        image = self.capture_until(test_browser.CANVAS, lambda im: ink_span(im, text) > 0, what)
+        return ink_span(image, text)
+
+    def test_prompts_follow_the_input_last_used(self):
+        # A touch screen's page starts with the tap texts, on the canvas and in the spoken line.
+        self.emulate(*GAME_VIEW, touch=True)
+        self.load(self.serve(SITE))
+        self.origin = self.canvas_origin()
+        self.assertEqual(self.spoken(), "Swipe or tap to start.")
+        tap_start = ink_span(self.wait_prompt(), screen.PROMPT)
+        self.swipe(-SWIPE, 0)
+        self.wait_game_over()
+        self.assertEqual(self.wait_spoken("Game over", "game over spoken"), "Game over. Score 0. Tap to play again.")
+        tap_restart = self.prompt_span(screen.RESTART, "the tap restart prompt")
+        # A key puts the keys' texts back.
+        self.key("Space")
+        self.assertEqual(self.wait_spoken("Press", "the new game spoken"), "Press Left, Right or Up to start.")
+        key_start = ink_span(self.wait_prompt(), screen.PROMPT)
+        self.key("Left")
+        self.wait_game_over()
+        self.assertEqual(self.wait_spoken("Game over", "game over spoken"),
+                         "Game over. Score 0. Press Space to play again.")
+        key_restart = self.prompt_span(screen.RESTART, "the keys' restart prompt")
+        # And a tap the taps' again.
+        self.tap()
+        self.assertEqual(self.wait_spoken("Swipe", "the new game spoken"), "Swipe or tap to start.")
+        again = ink_span(self.wait_prompt(), screen.PROMPT)
+        print("prompt widths: tap start %d, restart %d; keys' start %d, restart %d" %
+              (tap_start, tap_restart, key_start, key_restart))
+        self.assertLess(tap_start, SHORT_SHARE * key_start, "the start prompt is not the tap's")
+        self.assertLess(tap_restart, SHORT_SHARE * key_restart, "the restart prompt is not the tap's")
+        self.assertEqual(again, tap_start, "a tap did not bring the tap's start prompt back")
+
+    def test_the_whole_page_takes_swipes_but_not_the_buttons_touches(self):
+        name, width, height, scale, _ = VIEWS[0]
+        self.emulate(width, height, scale, touch=True)
+        self.load(self.serve(SITE))
+        # The upright phone is told, once and briefly, to turn.
+        self.assertTrue(self.page.evaluate("!document.getElementById('hint').hidden"), "no hint on " + name)
+        canvas_bottom = self.page.evaluate("document.getElementById('canvas').getBoundingClientRect().bottom")
+        keys_bottom = self.page.evaluate("document.getElementById('keys').getBoundingClientRect().bottom")
+        self.assertGreater(THUMB_Y, max(canvas_bottom, keys_bottom), "the thumb's place is not below the board")
+        # A swipe left where the thumb rests, well below the board: the snake runs left.
+        x = width / 2
+        self.touch("touchStart", [(x, THUMB_Y)])
+        self.touch("touchMove", [(x - SWIPE / 2, THUMB_Y)])
+        self.touch("touchMove", [(x - SWIPE, THUMB_Y)])
+        self.touch("touchEnd")
+        self.wait_spoken("Game over", "the game to end after a swipe below the board")
+        # A tap on the full-screen button is the button's: it does not start a new game.
+        self.page.evaluate("window.buttonClicks = 0; document.getElementById('full-screen')"
+                           ".addEventListener('click', () => ++window.buttonClicks)")
+        bx, by = self.page.evaluate("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                    "(document.getElementById('full-screen').getBoundingClientRect())")
+        self.touch("touchStart", [(bx, by)])
+        self.touch("touchEnd")
+        self.wait_for("window.buttonClicks === 1", "the button's click")
+        self.frames(4)
+        self.assertTrue(self.spoken().startswith("Game over"), "the button's tap started a new game")
+        self.wait_for("document.getElementById('hint').hidden", "the hint to go", HINT_TIMEOUT)
+        # Turned, the phone is not told.
+        self.emulate(height, width, scale, touch=True)
+        self.load(self.serve(SITE))
+        self.assertTrue(self.page.evaluate("document.getElementById('hint').hidden"), "a hint on a turned phone")
+
+    def test_the_full_screen_button_fits_the_canvas_alone(self):
+        self.emulate(*GAME_VIEW)
+        self.load(self.serve(SITE))
+        self.origin = self.canvas_origin()
+        self.wait_prompt()
+        button = "document.getElementById('full-screen')"
+        self.assertEqual(self.page.evaluate(button + ".textContent"), "Full screen")
+        before = self.page.evaluate("(r => [r.left, r.top, r.width, r.height])"
+                                    "(document.getElementById('canvas').getBoundingClientRect())")
+
+        def click():
+            x, y = self.page.evaluate("(r => [r.left + r.width / 2, r.top + r.height / 2])(%s"
+                                      ".getBoundingClientRect())" % button)
+            for kind in ("mousePressed", "mouseReleased"):
+                self.page.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+        click()
+        self.wait_for("document.fullscreenElement !== null", "full screen")
+        self.frames()
+        width, height = self.page.evaluate("[document.documentElement.clientWidth, document.documentElement.clientHeight]")
+        fitted = self.page.evaluate("(r => [r.left, r.top, r.width, r.height])"
+                                    "(document.getElementById('canvas').getBoundingClientRect())")
+        side = int(min(width, height * 4 / 3)) // 4 * 4
+        self.assertEqual(fitted[2:], [side, side * 3 // 4], "the canvas is not the largest 4:3 box")
+        self.assertEqual(fitted[:2], [(width - side) // 2, (height - side * 3 // 4) // 2], "not centred")
+        self.assertEqual(self.page.evaluate("[document.getElementById('heading').hidden, "
+                                            "document.getElementById('keys').hidden, %s.textContent, "
+                                            "document.activeElement.id]" % button),
+                         [True, True, "Leave full screen", "canvas"])
+        self.wait_for("(c => c.width === %d)(document.getElementById('canvas'))" % side, "the drawing buffer")
+        click()
+        self.wait_for("document.fullscreenElement === null", "the window again")
+        self.frames()
+        self.assertEqual(self.page.evaluate("(r => [r.left, r.top, r.width, r.height])"
+                                            "(document.getElementById('canvas').getBoundingClientRect())"), before)
+        self.assertEqual(self.page.evaluate(button + ".textContent"), "Full screen")
+        self.wait_prompt()
 
     def test_icon_tab_and_screen_reader_line(self):
         self.emulate(*GAME_VIEW)

@@ -103,6 +103,9 @@ TEST(Gamepad, TheFrameLoopReadsThePadsEachFrame) {
         {"Start once the first turn is queued pauses before the first step", N, false, {{{"l"}}, {{"s"}}},
          {L, N, N}, true, false},
         {"a pad plugged in mid-game steers at once", U, false, {{none}, {none, {"r"}}}, {R, N, N}, false, false},
+        {"A on the first of two pads restarts a finished game", U, true, {{{"a"}, {""}}}, {N, N, N}, false, true},
+        {"A on the other of two pads restarts it", U, true, {{{""}, {"a"}}}, {N, N, N}, false, true},
+        {"Start on the first of two pads pauses", U, false, {{{"s"}, {""}}}, {N, N, N}, true, false},
         {"two pads steer together", U, false, {{{"r"}, {""}}, {{"r"}, {"d"}}}, {R, D, N}, false, false},
         {"a pad pulled out mid-game pauses it", U, false, {{{""}}, {none}}, {N, N, N}, true, false},
         {"a pad pulled out before the first turn does not", N, false, {{{""}}, {none}}, {N, N, N}, false, false},
@@ -133,6 +136,43 @@ TEST(Gamepad, TheFrameLoopReadsThePadsEachFrame) {
                 << c.what;
         }
         EXPECT_EQ(game.paused, c.paused) << c.what;
+    }
+}
+
+// The prompts follow the input last used: a pad's new press, a key's press. A button still
+// held from before is no new use.
+TEST(Gamepad, ANewPressOnAPadPutsThePromptsInThePadsTerms) {
+    using Input = Game::Input;
+    struct Step {
+        const char* what;
+        Pad pad;
+        int key;  // pressed through the key callback before the frame, or 0
+        Input input;
+    };
+    const Step steps[] = {
+        {"nothing used yet", {""}, 0, Input::Keyboard},
+        {"the d-pad", {"r"}, 0, Input::Gamepad},
+        {"a key while the d-pad is held", {"r"}, GLFW_KEY_UP, Input::Keyboard},
+        {"the d-pad still held", {"r"}, 0, Input::Keyboard},
+        {"Start", {"rs"}, 0, Input::Gamepad},
+        {"P while Start is held", {"rs"}, GLFW_KEY_P, Input::Keyboard},
+        {"the stick", {"", 0.0f, 0.7f}, 0, Input::Gamepad},
+        {"a key while the stick is held", {"", 0.0f, 0.7f}, GLFW_KEY_LEFT, Input::Keyboard},
+        {"A", {"a"}, 0, Input::Gamepad},
+    };
+    GLFWwindow* window = testgl::window();
+    Game game;
+    game.board->stepTimer = noStep;
+    const Pad* current = nullptr;
+    FrameLoop loop(window, game, glfwGetTime(),
+                   [&current](PadState (&pads)[Gamepads::slots]) { pads[0] = stateOf(*current); });
+    const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, installed);
+    for (const Step& s : steps) {
+        current = &s.pad;
+        if (s.key != 0) installed(window, s.key, 0, GLFW_PRESS, 0);
+        loop.runFrame();
+        EXPECT_EQ(game.lastInput, s.input) << s.what;
     }
 }
 

@@ -65,8 +65,20 @@ TEST(KeyLatches, APressBetweenTwoFramesActsOnce) {
         {"pressed, then seen released, then pressed again", {"rR", "", "rR"}, "R||R|"},
         {"two presses between the same two polls act once", {"sS"}, "S|"},
         {"a press and the state agree on the first frame", {"dD", "D"}, "D||"},
-        {"presses of two keys act in the fixed order", {"luLU"}, "UL|"},
         {"a tap of P between two polls that no reading saw", {"p", ""}, "P||"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.frames), c.acted) << c.what;
+}
+
+TEST(KeyLatches, TurnsPressedWithinOneFrameActInTheOrderPressed) {
+    const Case cases[] = {
+        {"Left then Up", {"luLU", ""}, "LU||"},
+        {"Up then Left", {"ulUL", ""}, "UL||"},
+        {"three turns, none read down", {"dru"}, "DRU|"},
+        {"a turn pressed twice keeps its first place", {"lul"}, "LU|"},
+        {"a turn only read down comes after the pressed ones", {"Ul"}, "LU|"},
+        {"Space and P still come after the turns", {"pslu"}, "LUSP|"},
+        {"the order starts afresh in each frame", {"lu", "", "ul"}, "LU||UL|"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.frames), c.acted) << c.what;
 }

@@ -1,0 +1,94 @@
+"""Full screen on the desktop: F11 puts the window over the whole of a wide screen with the
+4:3 picture as large as fits, centred between black bars, its text drawn at the screen's
+resolution; F11 again gives the 800 by 600 window back with the picture as before. A paused
+game shows its paused screen at each size."""
+
+import time
+import unittest
+
+import harness
+import screen
+import xvfb
+
+SCREEN = (1280, 720)
+WINDOW = (800, 600)
+# The 4:3 picture on that screen: 960 by 720, 160 pixels in from either side.
+SCALE = 720 / 600
+LEFT = 160
+POLL_TIMEOUT = 30.0
+# A text drawn at the screen's resolution covers about SCALE squared as many pixels in full
+# ink as in the window; one stretched from the window's size would lose its edges' ink.
+INK_GAIN = 1.3
+PAUSED = (screen.shade(0.85, 0.68, 0.22), 12, (200, 270, 600, 350))
+PAUSED_PIXELS = 1000
+
+
+def on_screen(text):
+    """A text's colour and box (see screen) moved onto the full-screen picture."""
+    colour, tolerance, (x0, y0, x1, y1) = text
+    return colour, tolerance, (LEFT + int(x0 * SCALE), int(y0 * SCALE), LEFT + int(x1 * SCALE), int(y1 * SCALE))
+
+
+def bars_black(image):
+    for y in range(0, image.height, 4):
+        for x in list(range(0, LEFT, 4)) + list(range(image.width - LEFT, image.width, 4)):
+            if image.pixel(x, y) != (0, 0, 0):
+                return False
+    return True
+
+
+class FullScreen(unittest.TestCase):
+    def setUp(self):
+        xvfb.own_test_display(self, size="%dx%d" % SCREEN)
+
+    def wait_for_size(self, game, size):
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while time.monotonic() < deadline:
+            if game.geometry() == size:
+                return
+            time.sleep(0.05)
+        self.fail("the window is %r, not %r" % (game.geometry(), size))
+
+    def test_f11_switches_full_screen_and_back(self):
+        with harness.Game() as game:
+            windowed = screen.grab_until(
+                game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
+                "the start prompt")
+            game.key("F11")
+            self.wait_for_size(game, SCREEN)
+            full = screen.grab_until(
+                game, lambda im: (im.width, im.height) == SCREEN and bars_black(im) and
+                screen.count_colour(im, on_screen(screen.PROMPT)) >= screen.PROMPT_PIXELS,
+                "the start prompt letterboxed on the full screen")
+            for text in (screen.PROMPT, screen.TITLE):
+                before = screen.count_colour(windowed, text)
+                after = screen.count_colour(full, on_screen(text))
+                print("full-ink pixels of a text, window then full screen: %d, %d" % (before, after))
+                self.assertGreaterEqual(after, INK_GAIN * before, "the text is not drawn at the screen's size")
+            # The board fills the picture: its walls' orange reaches the picture's sides.
+            self.assertNotEqual(full.pixel(LEFT + 2, SCREEN[1] - 10), (0, 0, 0), "nothing at the picture's left")
+            self.assertNotEqual(full.pixel(SCREEN[0] - LEFT - 3, SCREEN[1] - 10), (0, 0, 0),
+                                "nothing at the picture's right")
+
+            game.key("Left", "p")
+            screen.grab_until(
+                game, lambda im: (im.width, im.height) == SCREEN and bars_black(im) and
+                screen.count_colour(im, on_screen(PAUSED)) >= PAUSED_PIXELS and
+                screen.count_colour(im, on_screen(screen.PROMPT)) < screen.ABSENT_PIXELS,
+                "the paused screen on the full screen")
+            game.key("F11")
+            self.wait_for_size(game, WINDOW)
+            back = screen.grab_until(
+                game, lambda im: (im.width, im.height) == WINDOW and
+                screen.count_colour(im, PAUSED) >= PAUSED_PIXELS and
+                screen.count_colour(im, screen.TITLE) >= screen.TITLE_PIXELS,
+                "the paused screen in the window again")
+            self.assertNotEqual(back.pixel(2, 300), (0, 0, 0), "a bar left in the window")
+            status, out, err = game.stop()
+        self.assertEqual(status, 0, err)
+        self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertEqual(err, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
