@@ -97,9 +97,11 @@
     for (var i = 0; i < candidates.length; ++i) {
       if (candidates[i].canvas.width >= wanted || i === candidates.length - 1) {
         candidates[i].apply();
-        return;
+        break;
       }
     }
+    // The page shows its parts once they stand where they belong (web/page.css).
+    root.classList.add("fitted");
   }
 
   fit();
