@@ -59,6 +59,6 @@ add_custom_command(OUTPUT ${BREVANT_SITE}/sw.js ${BREVANT_WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} "-DSITE=${BREVANT_SITE}" "-DFILES=${brevant_site_files}"
     -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js -DZIP=${BREVANT_WEB_ZIP} -P ${PROJECT_SOURCE_DIR}/web/Site.cmake
   DEPENDS brevant $<TARGET_FILE:brevant> ${brevant_site_sources} ${PROJECT_SOURCE_DIR}/web/sw.js
-    ${PROJECT_SOURCE_DIR}/web/Site.cmake ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt
+    ${PROJECT_SOURCE_DIR}/web/Site.cmake ${PROJECT_SOURCE_DIR}/web/zip_site.py ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt
   VERBATIM)
 add_custom_target(brevant_site ALL DEPENDS ${BREVANT_SITE}/sw.js ${BREVANT_WEB_ZIP})

@@ -8,8 +8,6 @@
 # (web/sw.js) and ZIP (the zip to write).
 set(cache_prefix "brevant-")
 set(hash_length 16)
-# Zip entries carry this time, so that the same files give the same zip.
-set(zip_time "2000-01-01 00:00:00")
 # The files the page fetches itself and checks against the digests written into it.
 set(game_files index.data index.wasm index.js)
 
@@ -64,9 +62,9 @@ list(JOIN quoted ", " BREVANT_FILES)
 list(JOIN digests ",\n  " BREVANT_DIGESTS)
 configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)
 
-file(REMOVE "${ZIP}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${ZIP}" --format=zip "--mtime=${zip_time}" -- ${FILES} sw.js
-  WORKING_DIRECTORY "${SITE}" RESULT_VARIABLE zipped)
+find_program(PYTHON NAMES python3 REQUIRED)
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/zip_site.py" "${SITE}" "${ZIP}" ${FILES} sw.js
+  RESULT_VARIABLE zipped)
 if(NOT zipped EQUAL 0)
   message(FATAL_ERROR "cannot write ${ZIP}")
 endif()
