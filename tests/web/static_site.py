@@ -17,6 +17,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         with self.site.lock:
+            if self.site.gone:
+                # A connection the browser opened before the server stopped: it gets no answer,
+                # as from a server that is gone.
+                self.close_connection = True
+                return None
             self.site.requests.append(self.path)
         return super().send_head()
 
@@ -33,6 +38,7 @@ class StaticSite:
     def __init__(self, directory, headers=None):
         self.headers = dict(headers or {})
         self.requests = []
+        self.gone = False
         self.lock = threading.Lock()
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(QuietHandler, directory=directory, site=self))
@@ -46,5 +52,7 @@ class StaticSite:
         self.stop()
 
     def stop(self):
+        with self.lock:
+            self.gone = True
         self.server.shutdown()
         self.server.server_close()
