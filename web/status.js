@@ -210,6 +210,8 @@
       requestAnimationFrame(function () { if (state === "loading") hide(); });
     }];
     var tag = document.createElement("script");
+    // A host's policy may refuse a script made on the page.
+    tag.onerror = function () { stopped("the browser refused to run the game's script"); };
     tag.src = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
     document.body.appendChild(tag);
   }

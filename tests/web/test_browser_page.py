@@ -24,6 +24,9 @@ POLL_TIMEOUT = test_browser.POLL_TIMEOUT
 # of it, and its WebAssembly compiled.
 STRICT_POLICY = "default-src 'self'; script-src 'self' blob: 'wasm-unsafe-eval'"
 NO_SCRIPTS_POLICY = "default-src 'self'; script-src 'none'"
+# Policies that refuse one thing the game needs, and what the page then says.
+SHORT_POLICIES = (("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", "refused to run the game's script"),
+                  ("default-src 'self'; script-src 'self' blob:", "WebAssembly"))
 # A layout shift score a player does not notice; 0.1 is "good" by the usual measure.
 MOST_SHIFT = 0.05
 SHIFTS = """
@@ -59,6 +62,12 @@ class ThePage(test_browser_integrity.PageHelpers, unittest.TestCase):
         self.wait_playing()
         self.assertEqual(self.page_problems(), [], "the page broke the policy or the policy broke the page")
         self.browser.stop()
+
+        for policy, phrase in SHORT_POLICIES:
+            with self.subTest(policy=policy):
+                self.open_page({"Content-Security-Policy": policy})
+                self.assert_message_shown("Brevant stopped", phrase)
+                self.browser.stop()
 
         # Where the scripts may not run, the page's static words stay, in sight.
         self.open_page({"Content-Security-Policy": NO_SCRIPTS_POLICY})
