@@ -11,7 +11,6 @@ import json
 import os
 import shutil
 import tempfile
-import time
 import unittest
 from collections import Counter
 
@@ -21,7 +20,6 @@ import static_site
 import test_browser
 import test_browser_failures
 import test_browser_screens
-import test_play
 
 SITE = test_browser.SITE
 LOAD_TIMEOUT = test_browser.LOAD_TIMEOUT
@@ -142,7 +140,6 @@ class FilesOnTheirWay(PageHelpers, unittest.TestCase):
                 folder = self.copy_site()
                 served = self.open_browser(folder, NO_STORE)
                 cache = self.visit_once(served.url, folder)
-                _, files = site_files.kept_files(folder)
                 with open(os.path.join(folder, name), "rb") as f:
                     whole = hashlib.sha256(f.read()).hexdigest()
 

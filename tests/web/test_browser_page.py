@@ -9,13 +9,10 @@ own Chromium and site server."""
 import base64
 import unittest
 
-import cdp
 import png
-import static_site
 import test_browser
 import test_browser_failures
 import test_browser_integrity
-import test_play
 
 SITE = test_browser.SITE
 POLL_TIMEOUT = test_browser.POLL_TIMEOUT
