@@ -68,6 +68,7 @@ class PageHelpers(test_browser.PageHelpers):
         server."""
         served = static_site.StaticSite(folder, headers)
         self.addCleanup(served.stop)
+        self.served = served
         self.browser = cdp.Chromium()
         self.addCleanup(self.browser.stop)
         self.page = self.browser.page
@@ -81,9 +82,18 @@ class PageHelpers(test_browser.PageHelpers):
         """Loads the page and waits until the service worker keeps every file of the build."""
         self.load(url)
         cache, files = site_files.kept_files(folder)
-        self.wait_for("caches.keys().then(names => names.length === 1 && names[0] === %s ? caches.open(names[0]) : "
-                      "null).then(c => c ? c.keys() : []).then(k => k.length === %d)" % (json.dumps(cache), len(files)),
-                      "the files in the cache " + cache, LOAD_TIMEOUT)
+        try:
+            self.wait_for("caches.keys().then(names => names.length === 1 && names[0] === %s ? caches.open(names[0]) "
+                          ": null).then(c => c ? c.keys() : []).then(k => k.length === %d)"
+                          % (json.dumps(cache), len(files)), "the files in the cache " + cache, LOAD_TIMEOUT)
+        except AssertionError as failure:
+            # Where the worker got to, and what the server was asked for.
+            worker = self.page.evaluate(
+                "navigator.serviceWorker.getRegistration().then(r => r ? [!!r.installing, !!r.waiting, !!r.active] : "
+                "null).then(w => caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => "
+                "c.keys()).then(k => n + ': ' + k.length)))).then(kept => [w, kept]))")
+            raise AssertionError("%s\nworker (installing, waiting, active) and caches: %r\nasked for: %r"
+                                 % (failure, worker, self.served.requests)) from None
         return cache
 
     def kept_digest(self, cache, name):
