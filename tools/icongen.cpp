@@ -1,17 +1,20 @@
 // icongen: renders the game's desktop icon, a small walled board seen slightly from the
 // front with a snake heading for its food, in the colours the game draws them with.
 //
-// Usage: icongen SIZE OUT.png
+// Usage: icongen SIZE OUT.png [maskable]
 //
 // The picture is described in unit coordinates and sampled 4 by 4 times per pixel, so
 // every size comes from the same drawing. The output is RGBA with transparent rounded
-// corners, and the same bytes on every run.
+// corners, and the same bytes on every run. A maskable icon, which a phone's launcher cuts
+// to a shape of its own, fills the whole square instead: the board drawn smaller, the wall
+// running on to the edges, and the snake and food inside the circle every such shape keeps.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +55,9 @@ constexpr float foodLift = 0.55f;
 constexpr float eyeSize = 0.16f;
 
 constexpr int samplesPerAxis = 4;
+// A maskable icon's edge, in cells, centred on the board: its safe circle (0.4 of the edge
+// in radius) then holds the snake and the food.
+constexpr float maskableCells = 10.0f;
 
 struct Cell {
     int x;
@@ -117,9 +123,10 @@ Colour sceneAt(float x, float y) {
     const float inner = static_cast<float>(gridCells - 1);
     if (x < 1.0f || y < 1.0f || x >= inner || y >= inner) {
         // The ring's inner sides face the board; the far side's faces the viewer.
+        const float outer = static_cast<float>(gridCells);
         const bool side = (y >= 1.0f - wallBevel && y < 1.0f && x >= 1.0f && x < inner) ||
-                          (x >= 1.0f - wallBevel && x < 1.0f && y >= 1.0f) ||
-                          (x >= inner && x < inner + wallBevel && y >= 1.0f);
+                          (x >= 1.0f - wallBevel && x < 1.0f && y >= 1.0f && y < outer) ||
+                          (x >= inner && x < inner + wallBevel && y >= 1.0f && y < outer);
         return side ? scaled(wallColour, wallSideShade) : wallColour;
     }
     // Where blocks overlap, the one in the nearer row wins: its top face hides the front
@@ -163,8 +170,9 @@ unsigned char byte(float value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: icongen SIZE OUT.png\n");
+    const bool maskable = argc == 4 && std::string(argv[3]) == "maskable";
+    if (argc != 3 && !maskable) {
+        std::fprintf(stderr, "usage: icongen SIZE OUT.png [maskable]\n");
         return 2;
     }
     const int size = std::atoi(argv[1]);
@@ -175,7 +183,8 @@ int main(int argc, char** argv) {
     const auto edge = static_cast<std::size_t>(size);
     std::vector<unsigned char> rgba(edge * edge * 4);
     constexpr float sampleWeight = 1.0f / (samplesPerAxis * samplesPerAxis);
-    const float cells = static_cast<float>(gridCells);
+    const float cells = maskable ? maskableCells : static_cast<float>(gridCells);
+    const float cellsOrigin = maskable ? (static_cast<float>(gridCells) - maskableCells) / 2.0f : 0.0f;
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             // Colours are averaged premultiplied, so the rounded edge does not darken.
@@ -186,8 +195,8 @@ int main(int argc, char** argv) {
                                     static_cast<float>(size);
                     const float v = (static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / samplesPerAxis) /
                                     static_cast<float>(size);
-                    if (!inIcon(u, v)) continue;
-                    const Colour c = sceneAt(u * cells, v * cells);
+                    if (!maskable && !inIcon(u, v)) continue;
+                    const Colour c = sceneAt(cellsOrigin + u * cells, cellsOrigin + v * cells);
                     r += c.r * sampleWeight;
                     g += c.g * sampleWeight;
                     b += c.b * sampleWeight;

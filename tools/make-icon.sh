@@ -2,7 +2,7 @@
 # Regenerates the game's icons from tools/icongen.cpp: the desktop icons
 # desktop/icons/brevant-256.png and desktop/icons/brevant-48.png, the web page's larger icons
 # web/icons/brevant-192.png and web/icons/brevant-512.png (a home screen's and a splash
-# screen's), the macOS bundle's icon macos/brevant.icns and the Windows executable's icon
+# screen's) with web/icons/brevant-maskable-512.png (for launchers that cut icons to a shape), the macOS bundle's icon macos/brevant.icns and the Windows executable's icon
 # windows/brevant.ico. Builds the
 # generator ($CXX, g++ unless set) into a temporary directory, runs it once per size, and
 # cleans up. The output is the same bytes on every run.
@@ -36,6 +36,7 @@ mkdir -p "$repo/web/icons"
 for size in "${web_sizes[@]}"; do
   "$tmp/icongen" "$size" "$repo/web/icons/brevant-$size.png"
 done
+"$tmp/icongen" 512 "$repo/web/icons/brevant-maskable-512.png" maskable
 
 icns_parts=()
 for size in "${icns_sizes[@]}"; do

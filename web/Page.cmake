@@ -30,9 +30,10 @@ add_custom_command(TARGET brevant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt ${BREVANT_SITE}/font-LICENSE.txt)
 
 # The page's own files, copied beside it.
-set(brevant_page_files fit.js touch.js page.js status.js status.css manifest.webmanifest)
+set(brevant_page_files fit.js touch.js page.js status.js page.css manifest.webmanifest)
 set(brevant_page_icons ${PROJECT_SOURCE_DIR}/desktop/icons/brevant-48.png ${PROJECT_SOURCE_DIR}/desktop/icons/brevant-256.png
-  ${PROJECT_SOURCE_DIR}/web/icons/brevant-192.png ${PROJECT_SOURCE_DIR}/web/icons/brevant-512.png)
+  ${PROJECT_SOURCE_DIR}/web/icons/brevant-192.png ${PROJECT_SOURCE_DIR}/web/icons/brevant-512.png
+  ${PROJECT_SOURCE_DIR}/web/icons/brevant-maskable-512.png)
 set(brevant_site_files index.html index.js index.wasm index.data font-LICENSE.txt)
 set(brevant_site_copies)
 set(brevant_site_sources)
@@ -58,6 +59,6 @@ add_custom_command(OUTPUT ${BREVANT_SITE}/sw.js ${BREVANT_WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} "-DSITE=${BREVANT_SITE}" "-DFILES=${brevant_site_files}"
     -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js -DZIP=${BREVANT_WEB_ZIP} -P ${PROJECT_SOURCE_DIR}/web/Site.cmake
   DEPENDS brevant $<TARGET_FILE:brevant> ${brevant_site_sources} ${PROJECT_SOURCE_DIR}/web/sw.js
-    ${PROJECT_SOURCE_DIR}/web/Site.cmake ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt
+    ${PROJECT_SOURCE_DIR}/web/Site.cmake ${PROJECT_SOURCE_DIR}/web/zip_site.py ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt
   VERBATIM)
 add_custom_target(brevant_site ALL DEPENDS ${BREVANT_SITE}/sw.js ${BREVANT_WEB_ZIP})

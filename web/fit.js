@@ -117,6 +117,8 @@
   function fit() {
     chosen(layouts(root.clientWidth, root.clientHeight)).apply();
     placeButton();
+    // The page shows its parts once they stand where they belong (web/page.css).
+    root.classList.add("fitted");
   }
 
   function showFullScreenState() {

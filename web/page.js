@@ -1,8 +1,22 @@
-// The page's own duties beside the game: Tab moves the keyboard focus on, a line for screen
-// readers says what the canvas shows (the start, the score, the game's end and how to start
-// again), and a service worker keeps the game's files so that it plays offline.
+// The page's own duties beside the game: the canvas holds the keyboard, Tab moves the focus
+// on, a line for screen readers says what the canvas shows (the start, the score, the game's
+// end and how to start again), and a service worker keeps the game's files so that it plays
+// offline. It also makes the game's Module, which the other scripts fill in.
+var Module = { canvas: document.getElementById("canvas") };
+
 (function () {
   "use strict";
+
+  var canvas = Module.canvas;
+  // The game reads the keyboard from the whole page; the canvas holds the focus so that
+  // the page's own keys (scrolling, find as you type) stay out of the way.
+  window.addEventListener("load", function () { canvas.focus(); });
+  canvas.addEventListener("click", function () { canvas.focus(); });
+  canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+  var gameKeys = ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Space", "KeyW", "KeyA", "KeyS", "KeyD", "KeyP"];
+  window.addEventListener("keydown", function (event) {
+    if (gameKeys.indexOf(event.code) >= 0) event.preventDefault();
+  });
 
   // The game's window library swallows Tab; taken first, it moves the focus as on any page.
   function releaseTab(event) {

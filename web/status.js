@@ -1,8 +1,10 @@
 // The page's status area over the canvas: the game's files loading, with their progress,
 // and every way the game can fail to start or stop, said in words with a way out. The page
 // fetches the game's data and WebAssembly itself, so that it can count their bytes and name
-// a file that does not come, and only then starts the game's script. A graphics context
-// the browser takes away is waited out here while the game rebuilds itself (app/mainWeb.cpp).
+// a file that does not come, checks each against the digest the build wrote into the page
+// (a damaged or stale copy is fetched once more past the browser's cache, then named), and
+// only then starts the game's script. A graphics context the browser takes away is waited
+// out here while the game rebuilds itself (app/mainWeb.cpp).
 // Nothing here writes to the console: that stays the game's own.
 (function () {
   "use strict";
@@ -13,6 +15,9 @@
   var canvas = document.getElementById("canvas");
   var status = document.getElementById("status");
   var state = "loading";
+  // Bumped by every loss of the context, so that a restore's delayed hide knows whether the
+  // context went again meanwhile.
+  var losses = 0;
   var loadedBytes = {};
   var totalBytes = {};
 
@@ -83,9 +88,50 @@
     this.reason = reason;
   }
 
-  // One of the game's files, whole, counted as it arrives.
+  // The digests the build wrote into the page, by file name; none when it is not a build's.
+  function pageDigests() {
+    var digests = {};
+    var tag = document.querySelector('meta[name="brevant-digests"]');
+    (tag ? tag.content : "").split(" ").forEach(function (pair) {
+      var at = pair.indexOf(":");
+      if (at > 0) digests[pair.slice(0, at)] = pair.slice(at + 1);
+    });
+    return digests;
+  }
+  var DIGESTS = pageDigests();
+
+  function hex(buffer) {
+    return Array.prototype.map.call(new Uint8Array(buffer), function (b) {
+      return (b < 16 ? "0" : "") + b.toString(16);
+    }).join("");
+  }
+
+  // Whether a file's bytes are the build's. Pages served over plain HTTP from another host
+  // have no crypto.subtle: there the bytes are taken as they come.
+  function matches(name, bytes) {
+    if (!DIGESTS[name] || !window.crypto || !crypto.subtle) return Promise.resolve(true);
+    return crypto.subtle.digest("SHA-256", bytes).then(function (digest) { return hex(digest) === DIGESTS[name]; });
+  }
+
+  // One of the game's files, whole and the build's own: a copy that does not match its digest
+  // is fetched once more past the browser's cache (the service worker mends its own).
   function fetchFile(name) {
-    return fetch(name, { credentials: "same-origin" }).then(function (response) {
+    return fetchBytes(name, "default").then(function (bytes) {
+      return matches(name, bytes).then(function (good) {
+        if (good) return bytes;
+        return fetchBytes(name, "reload").then(function (again) {
+          return matches(name, again).then(function (goodAgain) {
+            if (goodAgain) return again;
+            throw new LoadFailure(name, "what came is damaged, or from another build of the site");
+          });
+        });
+      });
+    });
+  }
+
+  // One of the game's files, as it arrives, counted.
+  function fetchBytes(name, cacheMode) {
+    return fetch(name, { credentials: "same-origin", cache: cacheMode }).then(function (response) {
       if (!response.ok) {
         throw new LoadFailure(name, "the server answered " + response.status + " " + response.statusText);
       }
@@ -118,17 +164,17 @@
 
   function webGl2Available() {
     var probe = document.createElement("canvas");
+    probe.width = 1;
+    probe.height = 1;
     var gl = null;
     try {
       gl = probe.getContext("webgl2");
     } catch (error) {
       gl = null;
     }
-    if (!gl) return false;
-    // Let the probe's context go now rather than when it is collected.
-    var lose = gl.getExtension("WEBGL_lose_context");
-    if (lose) lose.loseContext();
-    return true;
+    // The probe's context goes when it is collected: losing it on purpose would have Firefox
+    // warn of a lost context on the console.
+    return gl !== null;
   }
 
   function needWebGl2() {
@@ -164,6 +210,8 @@
       requestAnimationFrame(function () { if (state === "loading") hide(); });
     }];
     var tag = document.createElement("script");
+    // A host's policy may refuse a script made on the page.
+    tag.onerror = function () { stopped("the browser refused to run the game's script"); };
     tag.src = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
     document.body.appendChild(tag);
   }
@@ -181,15 +229,26 @@
   // preventDefault is what allows the browser to give the context back.
   canvas.addEventListener("webglcontextlost", function (event) {
     event.preventDefault();
-    if (state !== "running") return;
+    ++losses;
+    if (state !== "running" && state !== "lost") return;
     show("lost", "The picture was lost", [
       "The browser took the game's graphics away (a graphics driver reset or update, or the tab put aside).",
       "The game waits for them to come back, with the board as it was."], reloadButton());
   });
   canvas.addEventListener("webglcontextrestored", function () {
     // The game rebuilds in its own handler, after this one; its next frame shows the board.
-    if (state === "lost") requestAnimationFrame(function () { requestAnimationFrame(hide); });
+    // A loss in between keeps the message.
+    var restored = losses;
+    if (state === "lost") {
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () { if (state === "lost" && losses === restored) hide(); });
+      });
+    }
   });
+
+  // The page's words for a browser whose scripts do not run give way to the status area.
+  var unscripted = document.getElementById("unscripted");
+  if (unscripted) unscripted.remove();
 
   if (!webGl2Available()) {
     needWebGl2();

@@ -248,7 +248,9 @@ class Browser(PageHelpers, unittest.TestCase):
         self.assertTrue(self.focused(), "a click on the canvas does not give it the keyboard")
 
         # In a page taller than the window, no game key scrolls it, while other keys still do.
-        self.page.evaluate("(d => { d.style.height = '%dpx'; document.body.appendChild(d); })"
+        # The page itself never scrolls: here it is let.
+        self.page.evaluate("(d => { d.style.height = '%dpx'; document.body.appendChild(d); "
+                           "document.documentElement.style.overflow = document.body.style.overflow = 'visible'; })"
                            "(document.createElement('div'))" % TALL_PAGE)
         self.assertGreater(self.page.evaluate("document.documentElement.scrollHeight"), FULL_VIEW[1])
         for name in GAME_KEYS:

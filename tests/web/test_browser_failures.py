@@ -14,6 +14,7 @@ import unittest
 
 import cdp
 import screen
+import site_files
 import static_site
 import test_browser
 
@@ -171,15 +172,17 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         def remove(path):
             os.remove(path)
 
-        def truncate(path):
+        def truncate_in_the_build(path):
             with open(path, "r+b") as f:
                 f.truncate(os.path.getsize(path) // 2)
+            # The build's own digests: the page takes the file as the build's.
+            site_files.finish(os.path.dirname(path), path + ".zip")
 
         # file, what is done to it, what the page must say
         cases = (("index.data", remove, ("Brevant could not load index.data", "404")),
                  ("index.wasm", remove, ("Brevant could not load index.wasm", "404")),
-                 # Arrives whole as served but cannot be compiled: the game aborts.
-                 ("index.wasm", truncate, ("Brevant stopped", "cannot go on")))
+                 # Arrives as the build made it but cannot be compiled: the game aborts.
+                 ("index.wasm", truncate_in_the_build, ("Brevant stopped", "cannot go on")))
         for name, damage, phrases in cases:
             with self.subTest(file=name, damage=damage.__name__):
                 copy = tempfile.mkdtemp(prefix="brevant-site-")

@@ -31,6 +31,8 @@ POLL_TIMEOUT = test_browser.POLL_TIMEOUT
 VIEWS = (
     ("phone portrait", 390, 844, 3, True),
     ("phone landscape", 844, 390, 3, True),
+    # Past the page's cap on device pixels: the drawing buffer stays at 3 per CSS pixel.
+    ("phone at ratio 4", 412, 915, 4, True),
     ("smallest phone", 320, 480, 2, True),
     ("tablet", 768, 1024, 2, True),
     ("small laptop", 1024, 600, 1, False),

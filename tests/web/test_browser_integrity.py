@@ -1,0 +1,194 @@
+"""The game's files on their way to the page, in headless Chromium: a first visit asks the
+server for each file once, and a rebuild that changes nothing costs nothing; a copy in the
+service worker's cache that was damaged (bits flipped, cut short) is fetched again and the
+cache mended, or, with no whole copy to be had, the file is named on the page; a damaged
+file on the server is named too; and after one visit the page's own address plays offline
+with the browser's HTTP cache out of the way. Each test has its own Chromium, site server
+and folders."""
+
+import hashlib
+import json
+import os
+import shutil
+import tempfile
+import unittest
+from collections import Counter
+
+import cdp
+import site_files
+import static_site
+import test_browser
+import test_browser_failures
+import test_browser_screens
+
+SITE = test_browser.SITE
+LOAD_TIMEOUT = test_browser.LOAD_TIMEOUT
+# Nothing the browser gets may be kept in its HTTP cache: only the service worker keeps files.
+NO_STORE = {"Cache-Control": "no-store"}
+OFFLINE = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+# Asked for by the browser of its own accord, not part of the site.
+BROWSER_OWN = ("favicon.ico",)
+# The files the page fetches and checks itself, and names when they cannot be had whole.
+GAME_FILES = ("index.data", "index.wasm", "index.js")
+
+
+def flip_every_97th_byte(data):
+    return bytes(b ^ 0xFF if i % 97 == 0 else b for i, b in enumerate(data))
+
+
+def cut_to_half(data):
+    return data[:len(data) // 2]
+
+
+class PageHelpers(test_browser.PageHelpers):
+    """The other browser tests' ways with a page, and a site copied into a folder of the
+    test's own, served by a server of its own."""
+    emulate = test_browser_screens.Screens.emulate
+    wait_for = test_browser_screens.Screens.wait_for
+    load = test_browser_screens.Screens.load
+    frames = test_browser_screens.Screens.frames
+    wait_prompt = test_browser_screens.Screens.wait_prompt
+    status = test_browser_failures.PageFailures.status
+    wait_for_state = test_browser_failures.PageFailures.wait_for_state
+    page_problems = test_browser_failures.PageFailures.page_problems
+    assert_message_shown = test_browser_failures.PageFailures.assert_message_shown
+
+    def setUp(self):
+        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
+                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+
+    def copy_site(self):
+        folder = tempfile.mkdtemp(prefix="brevant-integrity-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        return folder
+
+    def open_browser(self, folder, headers=None):
+        """A Chromium of its own on the page's game view, and the folder served; returns the
+        server."""
+        served = static_site.StaticSite(folder, headers)
+        self.addCleanup(served.stop)
+        self.served = served
+        self.browser = cdp.Chromium()
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.page
+        self.emulate(*test_browser.FULL_VIEW)
+        self.page.call("Runtime.enable")
+        self.page.call("Log.enable")
+        self.page.call("Network.enable")
+        return served
+
+    def visit_once(self, url, folder):
+        """Loads the page and waits until the service worker keeps every file of the build."""
+        self.load(url)
+        cache, files = site_files.kept_files(folder)
+        try:
+            self.wait_for("caches.keys().then(names => names.length === 1 && names[0] === %s ? caches.open(names[0]) "
+                          ": null).then(c => c ? c.keys() : []).then(k => k.length === %d)"
+                          % (json.dumps(cache), len(files)), "the files in the cache " + cache, LOAD_TIMEOUT)
+        except AssertionError as failure:
+            # Where the worker got to, and what the server was asked for.
+            worker = self.page.evaluate(
+                "navigator.serviceWorker.getRegistration().then(r => r ? [!!r.installing, !!r.waiting, !!r.active] : "
+                "null).then(w => caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => "
+                "c.keys()).then(k => n + ': ' + k.length)))).then(kept => [w, kept]))")
+            raise AssertionError("%s\nworker (installing, waiting, active) and caches: %r\nasked for: %r"
+                                 % (failure, worker, self.served.requests)) from None
+        return cache
+
+    def kept_digest(self, cache, name):
+        return self.page.evaluate(
+            "caches.open(%s).then(c => c.match(%s)).then(r => r.arrayBuffer()).then(b => crypto.subtle.digest("
+            "'SHA-256', b)).then(d => Array.from(new Uint8Array(d), x => x.toString(16).padStart(2, '0')).join(''))"
+            % (json.dumps(cache), json.dumps(name)))
+
+    def damage_kept(self, cache, name, damage):
+        """Replaces the worker's copy of name with a damaged one."""
+        data = bytes(self.page.evaluate(
+            "caches.open(%s).then(c => c.match(%s)).then(r => r.arrayBuffer()).then(b => Array.from(new Uint8Array(b)))"
+            % (json.dumps(cache), json.dumps(name))))
+        self.page.evaluate("caches.open(%s).then(c => c.put(%s, new Response(new Uint8Array(%s)))).then(() => true)"
+                           % (json.dumps(cache), json.dumps(name), json.dumps(list(damage(data)))))
+        self.assertNotEqual(self.kept_digest(cache, name), hashlib.sha256(data).hexdigest())
+
+    def go_offline(self, served):
+        """The network gone for the page, and the server with it."""
+        self.page.call("Network.emulateNetworkConditions", **OFFLINE)
+        served.stop()
+
+    def wait_playing(self):
+        self.wait_for_state("running")
+        self.origin = self.canvas_origin()
+        self.assert_fresh_board(self.wait_prompt())
+
+
+class FilesOnTheirWay(PageHelpers, unittest.TestCase):
+
+    def test_a_first_visit_asks_for_each_file_once(self):
+        folder = self.copy_site()
+        served = self.open_browser(folder)
+        self.visit_once(served.url, folder)
+        _, files = site_files.kept_files(folder)
+        asked = Counter(path.split("?")[0].lstrip("/") or "index.html" for path in served.requests)
+        for own in BROWSER_OWN:
+            asked.pop(own, None)
+        self.assertEqual(asked, Counter(files + ["sw.js"]), "each of the site's files asked for once")
+
+        # The same build made again: the worker stays, and only it is asked for.
+        site_files.finish(folder, os.path.join(self.copy_site(), "site.zip"))
+        del served.requests[:]
+        self.load(served.url)
+        self.assertTrue(set(path.lstrip("/") for path in served.requests) <= {"sw.js"},
+                        "an unchanged build fetched %r" % served.requests)
+
+    def test_a_damaged_kept_file_is_fetched_again_or_named(self):
+        # file, what is done to it
+        cases = (("index.data", flip_every_97th_byte), ("index.data", cut_to_half),
+                 ("index.js", cut_to_half), ("page.css", flip_every_97th_byte))
+        for name, damage in cases:
+            with self.subTest(file=name, damage=damage.__name__):
+                folder = self.copy_site()
+                served = self.open_browser(folder, NO_STORE)
+                cache = self.visit_once(served.url, folder)
+                with open(os.path.join(folder, name), "rb") as f:
+                    whole = hashlib.sha256(f.read()).hexdigest()
+
+                # Online: the game plays, and the worker's cache holds the whole file again.
+                self.damage_kept(cache, name, damage)
+                self.load(served.url)
+                self.wait_playing()
+                self.assertEqual(self.kept_digest(cache, name), whole, "the cache was not mended")
+
+                # With the server gone there is no whole copy to be had: the page names the file.
+                if name in GAME_FILES:
+                    self.damage_kept(cache, name, damage)
+                    self.go_offline(served)
+                    self.page.call("Page.navigate", url=served.url)
+                    self.assert_message_shown("Brevant could not load " + name, "damaged")
+                self.browser.stop()
+
+    def test_a_damaged_file_on_the_server_is_named(self):
+        folder = self.copy_site()
+        path = os.path.join(folder, "index.wasm")
+        with open(path, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(flip_every_97th_byte(data))
+        served = self.open_browser(folder, NO_STORE)
+        self.page.call("Page.navigate", url=served.url)
+        self.assert_message_shown("Brevant could not load index.wasm", "damaged")
+
+    def test_the_page_address_plays_offline_past_the_http_cache(self):
+        folder = self.copy_site()
+        served = self.open_browser(folder, NO_STORE)
+        self.visit_once(served.url, folder)
+        self.page.call("Network.setCacheDisabled", cacheDisabled=True)
+        self.go_offline(served)
+        for address in ("", "index.html"):
+            with self.subTest(address=address or "the folder"):
+                self.load(served.url + address)
+                self.wait_playing()
+
+
+if __name__ == "__main__":
+    unittest.main()
