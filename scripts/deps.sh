@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs ("play"), its browser build needs ("web"), its
 # Windows build needs ("windows"), the game and its tests need ("test", the browser and
-# Windows builds, Chromium, Firefox, WebKit and wine included), the game and what building and checking its
-# Debian package needs ("package"), or the ones named ("packages NAME..."), asking apt only
-# for what is missing.
+# Windows builds, Chromium, Firefox, WebKit and wine included), the game and what building
+# and checking its Debian package needs ("package"), or the ones named ("packages NAME..."),
+# asking apt only for what is missing.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
