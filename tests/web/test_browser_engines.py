@@ -130,30 +130,41 @@ class PlayerChecks(unittest.TestCase):
         return self.engine.evaluate(expression)
 
     def wait_for(self, expression, what, timeout=POLL_TIMEOUT):
+        """The expression's value once it is true. A page that goes while the expression
+        runs in it makes the engine fail the script: that is tried again."""
         deadline = time.monotonic() + timeout
+        failure = None
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as error:
+                value, failure = None, error
             if value:
                 return value
             time.sleep(POLL_INTERVAL)
-        raise AssertionError("%s: timed out waiting for %s\nstatus %r, game %r" % (
+        raise AssertionError("%s: timed out waiting for %s\nstatus %r, game %r, last failure %s" % (
             self.engine.name, what, self.evaluate("document.getElementById('status') && " + STATUS),
-            self.evaluate("window.brevantStates && " + LAST_STATE)))
+            self.evaluate("window.brevantStates && " + LAST_STATE), failure))
 
     def wait_status(self, wanted, timeout=LOAD_TIMEOUT):
-        return self.wait_for("(s => s && s[0] === %r ? s : null)(%s)" % (wanted, STATUS),
+        return self.wait_for("(s => !window.brevantLeaving && document.readyState === 'complete' && s && s[0] === %r ? "
+                             "s : null)(%s)" % (wanted, STATUS),
                              "the status area to show %r" % wanted, timeout)
 
     def wait_state(self, condition, what):
         """The game's last told state once condition (a JavaScript expression on s) holds."""
         return self.wait_for("(s => s && (%s) ? s : null)(%s)" % (condition, LAST_STATE), what)
 
+    def navigate(self, url):
+        """Opens the address; the page shown until then is marked, so that a wait after this
+        never reads the page that is going."""
+        self.evaluate("window.brevantLeaving = true")
+        self.engine.navigate(url)
+
     def load(self, url):
         """Opens the page and waits until its game runs and shows the start prompt."""
-        self.engine.navigate(url)
-        self.wait_for("document.readyState === 'complete' && !!document.getElementById('status') && "
-                      "document.getElementById('status').dataset.state === 'running'", "the game to run",
-                      LOAD_TIMEOUT)
+        self.navigate(url)
+        self.wait_status("running")
         self.evaluate(STATE_HOOK)
         self.box = self.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
                                  "(document.getElementById('canvas').getBoundingClientRect())")
@@ -271,8 +282,9 @@ class PlayerChecks(unittest.TestCase):
         with open(os.path.join(served, "host.html"), "w") as f:
             f.write(HOST_PAGE)
         site = self.serve(served)
-        self.engine.navigate(site.url + "host.html")
-        self.wait_for("document.readyState === 'complete' && !!document.getElementById('view')", "the host page")
+        self.navigate(site.url + "host.html")
+        self.wait_for("!window.brevantLeaving && document.readyState === 'complete' && !!document.getElementById('view')",
+                      "the host page")
         _, width, height = FIT_VIEWS[0]
         self.evaluate("(f => { f.style.width = '%dpx'; f.style.height = '%dpx'; f.src = 'index.html'; return true; })"
                       "(document.getElementById('view'))" % (width, height))
@@ -315,7 +327,7 @@ class PlayerChecks(unittest.TestCase):
 
     def test_no_webgl2_is_said_in_words(self):
         self.start(webgl2=False)
-        self.engine.navigate(self.serve().url)
+        self.navigate(self.serve().url)
         text = self.wait_status("failed")[1]
         self.assertIn("Brevant needs WebGL 2", text)
         self.assertIn("Reload", text)
@@ -328,7 +340,7 @@ class PlayerChecks(unittest.TestCase):
         self.start()
         served = self.site_copy()
         os.remove(os.path.join(served, "index.wasm"))
-        self.engine.navigate(self.serve(served).url)
+        self.navigate(self.serve(served).url)
         text = self.wait_status("failed")[1]
         self.assertIn("Brevant could not load index.wasm", text)
         self.assertIn("404", text)
