@@ -110,8 +110,21 @@ class Chromium:
 
 
 class WebDriverEngine:
-    """What Firefox and WebKit share: WebDriver's commands, sent by each in its own way through
-    command(name, params), named as Marionette names them."""
+    """What Firefox and WebKit share: a virtual display of their own, on which launch(display,
+    ratio, touch, webgl2) starts the browser, and WebDriver's commands, sent by each in its
+    own way through command(name, params), named as Marionette names them."""
+
+    def __init__(self, ratio=1, touch=False, webgl2=True):
+        self.display = xvfb.Xvfb(size=SCREEN)
+        try:
+            self.browser = self.launch(self.display.display, ratio, touch, webgl2)
+        except Exception:
+            self.display.stop()
+            raise
+
+    def stop(self):
+        self.browser.stop()
+        self.display.stop()
 
     def evaluate(self, expression):
         result = self.command("ExecuteAsyncScript", script=ASYNC_SCRIPT % expression, args=[])
@@ -147,21 +160,13 @@ class WebDriverEngine:
 class Firefox(WebDriverEngine):
     name = "Firefox"
 
-    def __init__(self, ratio=1, touch=False, webgl2=True):
-        self.display = xvfb.Xvfb(size=SCREEN)
+    @staticmethod
+    def launch(display, ratio, touch, webgl2):
         prefs = {"layout.css.devPixelsPerPx": str(ratio), "webgl.enable-webgl2": webgl2}
         if touch:
             # Touch pointer actions then give the page real touch events.
             prefs["dom.w3c_touch_events.enabled"] = 1
-        try:
-            self.browser = marionette.Firefox(self.display.display, prefs)
-        except Exception:
-            self.display.stop()
-            raise
-
-    def stop(self):
-        self.browser.stop()
-        self.display.stop()
+        return marionette.Firefox(display, prefs)
 
     def command(self, name, **params):
         return self.browser.marionette.call("WebDriver:" + name, **params)
@@ -194,18 +199,10 @@ class WebKit(WebDriverEngine):
                 "SetWindowRect": ("POST", "window/rect"), "PerformActions": ("POST", "actions"),
                 "TakeScreenshot": ("GET", "screenshot")}
 
-    def __init__(self, ratio=1, touch=False, webgl2=True):
-        self.display = xvfb.Xvfb(size=SCREEN)
-        try:
-            self.browser = webdriver.WebKit(self.display.display, env={"GDK_SCALE": str(ratio)},
-                                            args=[] if webgl2 else ["--enable-webgl=false"])
-        except Exception:
-            self.display.stop()
-            raise
-
-    def stop(self):
-        self.browser.stop()
-        self.display.stop()
+    @staticmethod
+    def launch(display, ratio, touch, webgl2):
+        # Touch is made in the page, whatever the browser was started with.
+        return webdriver.WebKit(display, env={"GDK_SCALE": str(ratio)}, args=[] if webgl2 else ["--enable-webgl=false"])
 
     def command(self, name, **params):
         method, path = self.COMMANDS[name]

@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import time
 
+import browser_process
+
 START_TIMEOUT = 60.0
 REPLY_TIMEOUT = 120.0
 
@@ -92,9 +94,10 @@ class Marionette:
         self.sock.close()
 
 
-class Firefox:
+class Firefox(browser_process.BrowserProcess):
     """Firefox ESR with a profile of its own holding prefs (name: value) on top of the base
     ones, on the X display given. Use as a context manager; marionette is the session."""
+    name = "Firefox"
 
     def __init__(self, display, prefs=None):
         self.profile = tempfile.mkdtemp(prefix="brevant-firefox-")
@@ -113,36 +116,26 @@ class Firefox:
                  "about:blank"], stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env,
                 start_new_session=True)
         try:
-            self.marionette = Marionette(self._port())
+            self.marionette = self._connect()
             self.marionette.call("WebDriver:NewSession", capabilities={"alwaysMatch": {
                 "pageLoadStrategy": "none", "timeouts": {"script": int(REPLY_TIMEOUT * 1000)}}})
         except Exception:
             self.stop()
             raise
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-    def log(self):
-        with open(self.log_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
-
-    def _port(self):
+    def _connect(self):
+        # The port file holds the number alone, no line end: one read while it is being
+        # written may give a part of it, and the connection is tried again.
         port_file = os.path.join(self.profile, "MarionetteActivePort")
         deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError("Firefox ended at start-up:\n" + self.log())
-            if os.path.exists(port_file):
-                with open(port_file) as f:
-                    text = f.read()
-                if text.strip().isdigit():
-                    return int(text)
-            time.sleep(0.05)
-        raise RuntimeError("Firefox opened no Marionette port:\n" + self.log())
+        while True:
+            port = self.port_named_in(port_file, lambda text: int(text) if text.strip().isdigit() else None)
+            try:
+                return Marionette(port)
+            except ConnectionRefusedError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
 
     def stop(self):
         if self.marionette is not None:

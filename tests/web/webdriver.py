@@ -14,6 +14,8 @@ import time
 import urllib.error
 import urllib.request
 
+import browser_process
+
 START_TIMEOUT = 60.0
 REPLY_TIMEOUT = 120.0
 ATTEMPTS = 5
@@ -32,10 +34,11 @@ def free_port():
         return s.getsockname()[1]
 
 
-class WebKit:
+class WebKit(browser_process.BrowserProcess):
     """One WebKitWebDriver and the MiniBrowser session it started. env is added to the
     browser's environment (GDK_SCALE sets its device pixel ratio), args to MiniBrowser's
     command line. Use as a context manager; call(method, path, body) speaks to the session."""
+    name = "WebKit"
 
     def __init__(self, display, env=None, args=()):
         self.home = tempfile.mkdtemp(prefix="brevant-webkit-")
@@ -64,16 +67,6 @@ class WebKit:
         except Exception:
             self.stop()
             raise
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-    def log(self):
-        with open(self.log_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
 
     def _start_driver(self, port):
         if self.process is not None:
