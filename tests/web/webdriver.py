@@ -34,6 +34,23 @@ def free_port():
         return s.getsockname()[1]
 
 
+def listens_on(pid, port):
+    """Whether the process holds a socket listening on the TCP port: another test's driver
+    may have taken the port first, and then answers there instead."""
+    sockets = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        with open(table) as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == port:  # 0A: listening
+                    sockets.add("socket:[%s]" % fields[9])
+    try:
+        held = {os.readlink("/proc/%d/fd/%s" % (pid, fd)) for fd in os.listdir("/proc/%d/fd" % pid)}
+    except OSError:
+        return False
+    return bool(sockets & held)
+
+
 class WebKit(browser_process.BrowserProcess):
     """One WebKitWebDriver and the MiniBrowser session it started. env is added to the
     browser's environment (GDK_SCALE sets its device pixel ratio), args to MiniBrowser's
@@ -80,11 +97,9 @@ class WebKit(browser_process.BrowserProcess):
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 return False
-            try:
-                self._request("GET", "/status")
+            if listens_on(self.process.pid, port):
                 return True
-            except OSError:
-                time.sleep(0.05)
+            time.sleep(0.05)
         return False
 
     def _request(self, method, path, body=None):
