@@ -57,9 +57,8 @@ STATUS = ("(e => e && e.dataset.state ? [e.dataset.state, e.innerText] : null)"
 FRAMES = "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"
 
 # Keys pressed in one game, frames apart, and where its snake ends from where it started:
-# the sign of the head's move across and down (0: along its row, to the left edge).
+# the sign of the head's move across and down. Left alone is the paused game's key.
 KEY_GAMES = (
-    (("Left",), (-1, 0)),
     (("Up", "Right"), (1, -1)),
     (("Right", "Down"), (1, 1)),
     (("W", "A"), (-1, -1)),
@@ -235,16 +234,12 @@ class PlayerChecks(unittest.TestCase):
                 x, y = self.head(self.game_over())
                 moved = (x - start_head[0], y - start_head[1])
                 where = "after %s the head moved by %r" % (" then ".join(keys), moved)
-                if down == 0:
-                    self.assertLess(x if across < 0 else CANVAS[2] - x, test_play.LEFT_EDGE_X, where)
-                    self.assertLess(abs(moved[1]), MOVED, where)
-                else:
-                    self.assertGreater(moved[0] * across, MOVED, where)
-                    self.assertGreater(moved[1] * down, MOVED, where)
+                self.assertGreater(moved[0] * across, MOVED, where)
+                self.assertGreater(moved[1] * down, MOVED, where)
                 self.new_game(start_head)
 
         # P straight after the first turn pauses the game behind its Paused screen, which
-        # holds still; P again lets it run on to the edge.
+        # holds still; P again lets it run on along its row to the edge.
         self.press("Left")
         self.press("P")
         self.wait_state("s.paused", "the game to pause")
@@ -254,7 +249,9 @@ class PlayerChecks(unittest.TestCase):
                         test_browser_failures.SAME_PICTURE_DIFFERENCE, "the picture changed while paused")
         self.press("P")
         self.wait_state("!s.paused", "the game to resume")
-        self.assertLess(self.head(self.game_over())[0], test_play.LEFT_EDGE_X, "the snake did not run on to the edge")
+        x, y = self.head(self.game_over())
+        self.assertLess(x, test_play.LEFT_EDGE_X, "the snake did not run on to the edge")
+        self.assertLess(abs(y - start_head[1]), MOVED, "the snake left its row")
         self.new_game(start_head)
         self.assertEqual(self.wait_status("running")[0], "running")
         self.assert_clean_console()
