@@ -20,12 +20,12 @@ import unittest
 
 import engines
 import png
+import screen
 import static_site
 import test_browser
 import test_browser_failures
 import test_browser_screens
 import test_pause
-import test_play
 
 SITE = test_browser.SITE
 # Slower engines take longer than Chromium to compile the game and draw its frames.
@@ -102,7 +102,7 @@ class CanvasShot:
 
 
 class PlayerChecks(unittest.TestCase):
-    assert_fresh_board = test_play.Play.assert_fresh_board
+    assert_fresh_board = screen.assert_fresh_board
 
     def setUp(self):
         self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
@@ -183,7 +183,7 @@ class PlayerChecks(unittest.TestCase):
 
     @staticmethod
     def shows_prompt(image):
-        return test_play.count_colour(image, test_play.PROMPT) >= test_play.PROMPT_PIXELS
+        return screen.count_colour(image, screen.PROMPT) >= screen.PROMPT_PIXELS
 
     def press(self, name):
         """A key pressed and released, then two frames: a key after it comes in another frame."""
@@ -192,7 +192,7 @@ class PlayerChecks(unittest.TestCase):
 
     def game_over(self):
         self.wait_state("s.over", "the game to end")
-        return self.shot_until(lambda im: test_play.count_colour(im, test_play.GAME_OVER) >= test_play.GAME_OVER_PIXELS,
+        return self.shot_until(lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
                                "the game-over screen")
 
     def new_game(self, start_head):
@@ -201,7 +201,7 @@ class PlayerChecks(unittest.TestCase):
         self.assert_fresh_board(self.shot_until(self.shows_prompt, "a new board"), start_head)
 
     def head(self, image):
-        head = test_play.snake_centres(image, CANVAS)[0]
+        head = screen.snake_centres(image, CANVAS)[0]
         self.assertIsNotNone(head, "no snake head on the canvas")
         return head
 
@@ -250,7 +250,7 @@ class PlayerChecks(unittest.TestCase):
         self.press("P")
         self.wait_state("!s.paused", "the game to resume")
         x, y = self.head(self.game_over())
-        self.assertLess(x, test_play.LEFT_EDGE_X, "the snake did not run on to the edge")
+        self.assertLess(x, screen.LEFT_EDGE_X, "the snake did not run on to the edge")
         self.assertLess(abs(y - start_head[1]), MOVED, "the snake left its row")
         self.new_game(start_head)
         self.assertEqual(self.wait_status("running")[0], "running")
@@ -264,7 +264,7 @@ class PlayerChecks(unittest.TestCase):
         # A swipe left is the Left key; a tap once the game is over starts a new one; a tap on
         # a waiting game sends the snake up its column.
         self.engine.stroke([(x, y), (x - SWIPE / 2, y), (x - SWIPE, y)])
-        self.assertLess(self.head(self.game_over())[0], test_play.LEFT_EDGE_X, "the swipe did not send the snake left")
+        self.assertLess(self.head(self.game_over())[0], screen.LEFT_EDGE_X, "the swipe did not send the snake left")
         self.engine.stroke([(x, y)])
         self.wait_state("s.waiting && !s.over", "a new game after a tap")
         self.assert_fresh_board(self.shot_until(self.shows_prompt, "a new board"), start_head)
