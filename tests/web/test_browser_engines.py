@@ -205,16 +205,18 @@ class PlayerChecks(unittest.TestCase):
         self.assertIsNotNone(head, "no snake head on the canvas")
         return head
 
-    def assert_clean_console(self):
-        """Frame-rate lines and nothing else, where the engine lets the console be read."""
+    def assert_clean_console(self, played_long=False):
+        """Nothing but frame-rate lines, where the engine lets the console be read; after
+        a long play (the game writes one a second), some of them."""
         lines = self.engine.console()
         if lines is None:
             return
-        rates = [int(line) for line in lines if line.isdigit()]
-        self.assertTrue(rates, "no frame-rate lines in the console")
         self.assertEqual([line for line in lines if not line.isdigit()], [], "other console output")
-        print("frames per second in %s: median %s of %d lines" % (self.engine.name, statistics.median(rates),
-                                                                   len(rates)))
+        rates = [int(line) for line in lines if line.isdigit()]
+        if played_long:
+            self.assertTrue(rates, "no frame-rate lines in the console")
+            print("frames per second in %s: median %s of %d lines" % (self.engine.name, statistics.median(rates),
+                                                                       len(rates)))
 
     def test_keys_play_pause_and_start_again(self):
         self.start()
@@ -254,7 +256,7 @@ class PlayerChecks(unittest.TestCase):
         self.assertLess(abs(y - start_head[1]), MOVED, "the snake left its row")
         self.new_game(start_head)
         self.assertEqual(self.wait_status("running")[0], "running")
-        self.assert_clean_console()
+        self.assert_clean_console(played_long=True)
 
     def test_touch_swipes_and_taps_play(self):
         self.start(touch=True)
