@@ -332,8 +332,9 @@ class PlayerChecks(unittest.TestCase):
         self.assertIn("Reload", text)
         self.box = self.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
                                  "(document.getElementById('canvas').getBoundingClientRect())")
-        self.assertGreater(test_browser_failures.light_pixels(self.shot()), test_browser_failures.STATUS_TEXT_PIXELS,
-                           "the message is not to be seen over the canvas")
+        # Seen, not only in the page: light text over the canvas, once the browser has drawn it.
+        self.shot_until(lambda im: test_browser_failures.light_pixels(im) > test_browser_failures.STATUS_TEXT_PIXELS,
+                        "the message over the canvas")
 
     def test_a_missing_file_is_named(self):
         self.start()
