@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs ("play"), its browser build needs ("web"), its
 # Windows build needs ("windows"), the game and its tests need ("test", the browser and
-# Windows builds, Chromium and wine included), the game and what building and checking its
-# Debian package needs ("package"), or the ones named ("packages NAME..."), asking apt only
-# for what is missing.
+# Windows builds, Chromium, Firefox, WebKit and wine included), the game and what building
+# and checking its Debian package needs ("package"), or the ones named ("packages NAME..."),
+# asking apt only for what is missing.
 set -euo pipefail
 
 play_packages=(cmake g++ make pkg-config libglfw3-dev libglew-dev libglm-dev libstb-dev libgl1-mesa-dri)
@@ -14,6 +14,10 @@ test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgri
 test_packages+=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0 libwayland-egl1 libxkbcommon0)
 package_packages=(dpkg-dev lintian appstream desktop-file-utils)
 web_packages=(cmake make emscripten libglm-dev libstb-dev python3)
+# The browser tests' other two engines: Firefox (driven through Marionette) and WebKitGTK's
+# MiniBrowser with its WebDriver. Without recommended packages webkit2gtk-driver is about
+# 40 MB; with them it pulls in a hundred packages more and upgrades Mesa.
+test_packages+=(firefox-esr webkit2gtk-driver)
 # The Windows test: wine plays the cross-built game.
 test_packages+=(wine64)
 # Every shader is checked by the reference compiler; the GL tests run on zink too, which

@@ -1,5 +1,6 @@
 """A tiny PNG reader and writer for 8-bit, non-interlaced images, enough to turn the game's
-font atlas into test fixtures of other channel counts and sizes."""
+font atlas into test fixtures of other channel counts and sizes, and to read the browsers'
+screenshots, a few million samples each, in a fraction of a second."""
 
 import struct
 import zlib
@@ -27,12 +28,43 @@ def encode(width, height, channels, pixels):
     return header(width, height, channels) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
+def _add_bytes(a, b, low):
+    """Byte-wise sums modulo 256 of two rows held as big integers, in a few integer steps:
+    the low seven bits of each byte added, the top bit put back without carrying on."""
+    return ((a & low) + (b & low)) ^ ((a ^ b) & ~low)
+
+
+def _unfilter(kind, row, previous, channels):
+    """The row's samples from its filtered bytes (a bytearray, changed in place) and the row
+    above. Up and Sub, the filters most encoders choose, work on whole rows as integers
+    (Sub as a running sum in doubling steps); Average and Paeth go byte by byte."""
+    n = len(row)
+    if kind == 0:
+        return
+    if kind in (1, 2):
+        low = int.from_bytes(b"\x7f" * n, "big")
+        value = int.from_bytes(row, "big")
+        if kind == 2:
+            value = _add_bytes(value, int.from_bytes(previous, "big"), low)
+        else:
+            shift = channels
+            while shift < n:
+                value = _add_bytes(value, value >> (8 * shift), low)
+                shift *= 2
+        row[:] = value.to_bytes(n, "big")
+    elif kind == 3:
+        for i in range(n):
+            left = row[i - channels] if i >= channels else 0
+            row[i] = (row[i] + ((left + previous[i]) >> 1)) & 0xFF
+    elif kind == 4:
+        for i in range(min(channels, n)):
+            row[i] = (row[i] + previous[i]) & 0xFF
+        for i in range(channels, n):
+            a, b, c = row[i - channels], previous[i], previous[i - channels]
+            pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - c - c)
+            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+    else:
+        raise ValueError("unknown PNG filter %d" % kind)
 
 
 def decode(data):
@@ -57,14 +89,8 @@ def decode(data):
     out = bytearray()
     previous = bytearray(stride)
     for y in range(height):
-        kind = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = row[i - channels] if i >= channels else 0
-            up = previous[i]
-            up_left = previous[i - channels] if i >= channels else 0
-            predictor = (0, left, up, (left + up) // 2, _paeth(left, up, up_left))[kind]
-            row[i] = (row[i] + predictor) & 0xFF
+        _unfilter(raw[y * (stride + 1)], row, previous, channels)
         out += row
         previous = row
     return width, height, channels, bytes(out)

@@ -14,6 +14,8 @@ import tempfile
 import time
 import urllib.request
 
+import browser_process
+
 START_TIMEOUT = 60.0
 REPLY_TIMEOUT = 60.0
 
@@ -163,9 +165,10 @@ def chromium_executable():
     raise RuntimeError("no Chromium found; bash scripts/deps.sh test installs it")
 
 
-class Chromium:
+class Chromium(browser_process.BrowserProcess):
     """A headless Chromium with a fresh profile of its own, showing one blank page. Use as a
     context manager; page is the DevTools connection to that page."""
+    name = "Chromium"
 
     def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix="brevant-chromium-")
@@ -184,31 +187,14 @@ class Chromium:
             self.stop()
             raise
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-    def log(self):
-        with open(self.log_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
-
     def _devtools_port(self):
         # With port 0 Chromium picks a free port and names it in the profile.
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError("Chromium ended at start-up:\n" + self.log())
-            if os.path.exists(port_file):
-                with open(port_file) as f:
-                    first = f.readline()
-                # Only a whole line: the file may be read while it is being written.
-                if first.endswith("\n") and first.strip().isdigit():
-                    return int(first)
-            time.sleep(0.05)
-        raise RuntimeError("Chromium opened no DevTools port:\n" + self.log())
+        def parse(text):
+            first, newline, _ = text.partition("\n")
+            # Only a whole line: the file may be read while it is being written.
+            return int(first) if newline and first.strip().isdigit() else None
+
+        return self.port_named_in(os.path.join(self.profile, "DevToolsActivePort"), parse)
 
     def _page_socket(self, port):
         deadline = time.monotonic() + START_TIMEOUT
