@@ -33,11 +33,13 @@ def window_icons(window):
 
 
 def argb_of(path):
-    width, height, channels, pixels = png.decode(open(path, "rb").read())
+    with open(path, "rb") as file:
+        width, height, channels, pixels = png.decode(file.read())
     assert channels == 4, path
     values = [(pixels[i + 3] << 24) | (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]
               for i in range(0, len(pixels), 4)]
     return width, height, values
+
 
 def setUpModule():
     xvfb.own_display()
@@ -57,6 +59,9 @@ class Smoke(unittest.TestCase):
 
     def test_the_window_has_the_games_icon(self):
         with harness.Game() as game:
+            # The window shows before the game sets its icon; the first frame-rate line comes
+            # only after that.
+            self.assertTrue(game.wait_for_output(lambda out: len(out.splitlines()) >= 1), "no frame-rate line")
             icons = window_icons(game.window)
             status, _, err = game.stop()
         self.assertEqual(status, 0, err)
