@@ -22,6 +22,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import unittest
 
 import harness
@@ -40,6 +41,11 @@ WINDOW_WIDTH = 800
 WINDOW_HEIGHT = 600
 # Each game renders as fast as it can; a few rasteriser threads each let several run at once.
 GAME_ENV = {"LP_NUM_THREADS": "2"}
+# The server has no window manager: a new window takes the keyboard's focus as it appears,
+# and xdotool types a key meant for the window that has the focus through the keyboard itself.
+# An Escape for one game could then reach a game whose window appeared at that moment, and
+# that game's own Escape the next one. Windows appear, and Escapes go out, one at a time.
+FOCUS_CHANGE = threading.Lock()
 
 SHADER_ERROR = "Shader Error:"
 FONT_ERROR = "Error: Failed to load font.png!"
@@ -286,16 +292,18 @@ def run_case(case, slots, scratch):
         executable = harness.make_resource_copy(directory)
         if case.fault is not None:
             case.fault(os.path.join(directory, "assets"))
-        with harness.Game(executable=executable, env=GAME_ENV) as game:
+        with FOCUS_CHANGE:
+            game = harness.Game(executable=executable, env=GAME_ENV)
+        with game:
             x = (slot % SLOT_COLUMNS) * WINDOW_WIDTH
             y = (1 + slot // SLOT_COLUMNS) * WINDOW_HEIGHT
             harness.run_x_client(["xdotool", "windowmove", game.window, str(x), str(y)], check=True)
             outcome.frames = game.wait_for_output(
                 lambda out: sum(line.isdigit() for line in out.splitlines()) >= FPS_LINES_WANTED)
             outcome.picture = game.grab().pixels if outcome.frames else None
-            # Escape is sent to this game's own window: a key typed at the focus could reach
-            # another game, which the server (it has no window manager) may focus as it appears.
-            outcome.status, outcome.out, outcome.err = game.stop()
+            # Escape is sent to this game's own window, and no other window appears meanwhile.
+            with FOCUS_CHANGE:
+                outcome.status, outcome.out, outcome.err = game.stop()
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         outcome.failure = f"{type(error).__name__}: {error}"
     finally:
