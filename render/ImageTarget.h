@@ -14,8 +14,6 @@ public:
     ImageTarget(const ImageTarget&) = delete;
     ImageTarget& operator=(const ImageTarget&) = delete;
 
-    bool sized(int w, int h) const { return w == width && h == height; }
-
     const int width;
     const int height;
     GLuint framebuffer = 0;
