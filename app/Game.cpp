@@ -36,10 +36,11 @@ constexpr GLsizei quadStride = 4 * sizeof(float);
 constexpr std::uintptr_t quadTexcoordOffset = 2 * sizeof(float);
 
 constexpr float clearGrey = 0.1f;
-// The blur program draws the backdrop at half the image's size each way (2dBlur.frag says
-// why); the plain program stretches it over the window.
-constexpr int backdropWidth = targetWidth / 2;
-constexpr int backdropHeight = targetHeight / 2;
+// The blur program draws the backdrop at a quarter of the image's size each way (2dBlur.frag
+// says why); the plain program stretches it over the window.
+constexpr int backdropReduction = 4;
+constexpr int backdropWidth = targetWidth / backdropReduction;
+constexpr int backdropHeight = targetHeight / backdropReduction;
 // Where the blur cannot be drawn (its program did not build, or no target to draw it in),
 // the sharp image is shown at this fraction of its brightness, so that the texts still stand
 // out from the board.

@@ -3,16 +3,18 @@
 // so that the board reads as a backdrop and the texts on it stay legible wherever the food's
 // light or the snake lies.
 //
-// Blur. The program is drawn into a target of half the image's size each way, so that each
-// fragment's uv is the corner shared by a 2 by 2 block of the image's texels; the plain
-// program then stretches that target over the window with linear filtering. Each fragment
-// makes eight reads round its corner, each on a texel corner too, so that bilinear filtering
-// averages a 2 by 2 block with it. The eight blocks lie on eight different columns and eight
-// different rows, which together cover 16 texels without a gap either way: anything that
-// runs along the image's rows or columns (the tile grid, the walls' edges) is averaged over a
-// 16 by 16 box, about a tile wide. The reads come in pairs opposite each other, so the
-// picture does not move. Every read is the fragment's own: nothing depends on how a driver
-// groups fragments or takes derivatives.
+// Blur. The program is drawn into a target of a quarter of the image's size each way, so
+// that each fragment's uv is the texel corner at the centre of a 4 by 4 block of the image;
+// the plain program then stretches that target over the window with linear filtering. Each
+// fragment makes eight reads round its corner, each on a texel corner too, so that bilinear
+// filtering averages a 2 by 2 block with it. The eight blocks lie on eight different columns
+// and eight different rows, which together cover 16 texels without a gap either way:
+// anything that runs along the image's rows or columns (the tile grid, the walls' edges) is
+// averaged over a 16 by 16 box, about a tile wide. The reads come in pairs opposite each
+// other, so the picture does not move. Every read is the fragment's own: nothing depends on
+// how a driver groups fragments or takes derivatives. The blurred picture changes little from
+// one texel to the next, so a texel of the target for every four of the image is enough for
+// the stretch, and the pass makes a sixteenth of the reads it would at the image's size.
 in vec2 uv;
 uniform sampler2D image;
 out vec4 fragColor;

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The blur program's target is half the image's size each way.
-constexpr int reduction = 2;
+// The blur program's target is a quarter of the image's size each way.
+constexpr int reduction = 4;
 
 // The blurred and dimmed colour, in 0 to 1, of the texel of the blur's target whose centre
 // lies on the sharp image's texel corner (cornerX, cornerY), from the image's top-left, and
@@ -60,7 +60,7 @@ ReferenceBlur::ReferenceBlur(const PixelImage& sharp)
     : backdrop(sharp.width() / reduction, sharp.height() / reduction) {
     for (int j = 0; j < backdrop.height(); ++j) {
         for (int i = 0; i < backdrop.width(); ++i) {
-            const Rgbf c = blurAt(sharp, reduction * i + 1, reduction * j + 1);
+            const Rgbf c = blurAt(sharp, reduction * i + reduction / 2, reduction * j + reduction / 2);
             unsigned char* texel = backdrop.at(i, j);
             for (std::size_t k = 0; k < 3; ++k) texel[k] = static_cast<unsigned char>(std::lround(255 * c[k]));
         }
