@@ -3,9 +3,7 @@ to find the snake's head and body, how much fine detail a part of the floor show
 removes it), and a window grabbed until it shows what a test waits for. Shared by the
 desktop, Windows and browser tests, which read the same pictures."""
 
-import time
-
-POLL_TIMEOUT = 30.0
+import wait
 
 
 def shade(r, g, b):
@@ -19,12 +17,16 @@ PROMPT = (shade(0.75, 0.75, 0.75), 12, (200, 305, 600, 335))
 GAME_OVER = (shade(0.75, 0.15, 0.05), 12, (200, 270, 600, 350))
 RESTART = (shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
 TITLE = (shade(0.35, 0.35, 0.35), 8, (20, 16, 240, 72))
+PAUSED = (shade(0.85, 0.68, 0.22), 12, (200, 270, 600, 350))
+CONTINUE = (shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
 # Enough pixels of a text's own colour to say it is there and sharp: a blurred and darkened
 # text never reaches its colour; a missing one leaves none.
 PROMPT_PIXELS = 300
 GAME_OVER_PIXELS = 1000
 RESTART_PIXELS = 200
 TITLE_PIXELS = 1000
+PAUSED_PIXELS = 1000
+CONTINUE_PIXELS = 200
 ABSENT_PIXELS = 20
 
 # The rows the snake runs in when it starts up the middle and is then sent left.
@@ -90,16 +92,14 @@ def detail(image, box):
     return total / ((x1 - x0) * (y1 - y0))
 
 
-def grab_until(game, predicate, what):
-    deadline = time.monotonic() + POLL_TIMEOUT
-    while time.monotonic() < deadline:
-        image = game.grab()
-        if predicate(image):
-            return image
-        if game.process.poll() is not None:
-            break
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
+def grab_until(game, predicate, what, timeout=wait.TIMEOUT):
+    """The game's window, grabbed until predicate holds of it; fails once the game has ended."""
+    return wait.until(game.grab, what, accept=predicate, timeout=timeout,
+                      give_up=lambda: game.process.poll() is not None, seen=lambda image: "another picture")
+
+
+def shows_paused(image):
+    return count_colour(image, PAUSED) >= PAUSED_PIXELS and count_colour(image, CONTINUE) >= CONTINUE_PIXELS
 
 
 def assert_fresh_board(self, image, start_head=None):

@@ -24,10 +24,6 @@ PAUSED_IN_SIGHT_CPU_LIMIT = 0.1
 # The frame-rate line of a game that waits for events: about ten frames a second.
 IDLE_FRAME_RATE = 20
 
-PAUSED = (screen.shade(0.85, 0.68, 0.22), 12, (200, 270, 600, 350))
-CONTINUE = (screen.shade(0.5, 0.5, 0.5), 8, (250, 348, 550, 375))
-PAUSED_PIXELS = 1000
-CONTINUE_PIXELS = 200
 
 ICONIC_STATE = 3
 NORMAL_STATE = 1
@@ -118,11 +114,6 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def shows_paused(image):
-    return (screen.count_colour(image, PAUSED) >= PAUSED_PIXELS and
-            screen.count_colour(image, CONTINUE) >= CONTINUE_PIXELS)
-
-
 class Pause(unittest.TestCase):
     def setUp(self):
         xvfb.own_test_display(self)
@@ -131,7 +122,7 @@ class Pause(unittest.TestCase):
 
     def paused_screen(self, game, what):
         """Waits for the Paused screen and checks its texts; returns it."""
-        image = screen.grab_until(game, shows_paused, "the Paused screen " + what)
+        image = screen.grab_until(game, screen.shows_paused, "the Paused screen " + what)
         self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS,
                         "Game Over red on the Paused screen " + what)
         self.assertLess(screen.count_colour(image, screen.PROMPT), screen.ABSENT_PIXELS,
@@ -150,7 +141,7 @@ class Pause(unittest.TestCase):
         """P, then the first picture of the game running again, on the snake's row. Returns
         the head."""
         game.key("p")
-        image = screen.grab_until(game, lambda im: screen.count_colour(im, PAUSED) < screen.ABSENT_PIXELS,
+        image = screen.grab_until(game, lambda im: screen.count_colour(im, screen.PAUSED) < screen.ABSENT_PIXELS,
                                      "the game to resume")
         self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS,
                         "the game ended while paused")

@@ -8,8 +8,9 @@ import unittest
 
 import harness
 import screen
+import wait
 import xvfb
-from screen import (ABSENT_PIXELS, BLUR_FACTOR, FLOOR_BOXES, GAME_OVER, GAME_OVER_PIXELS, LEFT_EDGE_X, POLL_TIMEOUT,
+from screen import (ABSENT_PIXELS, BLUR_FACTOR, FLOOR_BOXES, GAME_OVER, GAME_OVER_PIXELS, LEFT_EDGE_X,
                     PROMPT, PROMPT_PIXELS, RESTART, RESTART_PIXELS, TITLE, TITLE_PIXELS, count_colour, detail,
                     grab_until, snake_centres)
 
@@ -35,21 +36,22 @@ class Play(unittest.TestCase):
 
             game.key("Left")
             running = []
-            over = None
-            deadline = time.monotonic() + POLL_TIMEOUT
-            while over is None and time.monotonic() < deadline:
+
+            def look():
                 image = game.grab()
-                if count_colour(image, GAME_OVER) >= GAME_OVER_PIXELS:
-                    over = image
-                    break
-                head, body = snake_centres(image)
-                self.assertIsNotNone(head, "the head vanished while running")
-                running.append(head)
-                if head[0] < start_head[0] - 10:
-                    self.assertLess(count_colour(image, PROMPT), ABSENT_PIXELS, "start prompt after the start")
-                    self.assertIsNotNone(body)
-                    self.assertGreater(body[0], head[0], "the body does not trail the head")
-            self.assertIsNotNone(over, "the game did not end at the grid's edge")
+                if count_colour(image, GAME_OVER) < GAME_OVER_PIXELS:
+                    head, body = snake_centres(image)
+                    self.assertIsNotNone(head, "the head vanished while running")
+                    running.append(head)
+                    if head[0] < start_head[0] - 10:
+                        self.assertLess(count_colour(image, PROMPT), ABSENT_PIXELS, "start prompt after the start")
+                        self.assertIsNotNone(body)
+                        self.assertGreater(body[0], head[0], "the body does not trail the head")
+                return image
+
+            over = wait.until(look, "the game to end at the grid's edge",
+                              accept=lambda image: count_colour(image, GAME_OVER) >= GAME_OVER_PIXELS,
+                              seen=lambda image: "the heads %r" % running)
 
             # The head went left along its row, frame by frame, never back.
             moved = [h for h in running if h[0] < start_head[0] - 10]

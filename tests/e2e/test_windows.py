@@ -16,6 +16,7 @@ import zipfile
 
 import harness
 import test_play
+import wait
 import xvfb
 
 WINE = "/usr/lib/wine/wine64"
@@ -186,10 +187,7 @@ class WindowsPlay(test_play.Play):
                                  "the start prompt")
             for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600))):
                 game.key(key)
-                deadline = time.monotonic() + test_play.POLL_TIMEOUT
-                while game.geometry() != size and time.monotonic() < deadline:
-                    time.sleep(0.05)
-                self.assertEqual(game.geometry(), size, "after " + key)
+                wait.until(game.geometry, f"the window at {size} after {key}", accept=lambda seen: seen == size)
             status, _, err = game.stop()
         self.assertEqual(status, 0, err)
 

@@ -25,7 +25,6 @@ import static_site
 import test_browser
 import test_browser_failures
 import test_browser_screens
-import test_pause
 
 SITE = test_browser.SITE
 # Slower engines take longer than Chromium to compile the game and draw its frames.
@@ -245,7 +244,7 @@ class PlayerChecks(unittest.TestCase):
         self.press("Left")
         self.press("P")
         self.wait_state("s.paused", "the game to pause")
-        paused = self.shot_until(test_pause.shows_paused, "the Paused screen")
+        paused = self.shot_until(screen.shows_paused, "the Paused screen")
         time.sleep(STILL_WAIT)
         self.assertLess(test_browser_failures.mean_difference(paused, self.shot()),
                         test_browser_failures.SAME_PICTURE_DIFFERENCE, "the picture changed while paused")

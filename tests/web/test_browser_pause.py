@@ -10,7 +10,6 @@ import unittest
 import screen
 import test_browser
 import test_browser_screens
-import test_pause
 
 STILL_SECONDS = 1.0
 
@@ -39,8 +38,8 @@ KEY_P = ("p", "KeyP", 80)
 # Fewer pixels than the words that differ take at the prompts' size.
 PAD_PROMPT_DIFFERENCE = 20
 
-PAUSED = test_pause.PAUSED
-CONTINUE = test_pause.CONTINUE
+PAUSED = screen.PAUSED
+CONTINUE = screen.CONTINUE
 
 
 class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
@@ -83,7 +82,7 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
         self.pad()
 
     def paused_screen(self, what):
-        image = self.capture_until(test_browser.CANVAS, test_pause.shows_paused, "the Paused screen " + what)
+        image = self.capture_until(test_browser.CANVAS, screen.shows_paused, "the Paused screen " + what)
         self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS)
         self.assertGreaterEqual(screen.count_colour(image, screen.TITLE), screen.TITLE_PIXELS)
         return image
