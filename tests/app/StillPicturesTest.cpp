@@ -28,7 +28,10 @@ constexpr int framesPerStage = 3;
 // A window framebuffer larger than the picture, as on a scaled desktop or a phone.
 constexpr int largeWidth = 1000;
 constexpr int largeHeight = 750;
-constexpr int resizeWaitFrames = 100;
+// How long the window system may take to give the window its new size: as long as the
+// end-to-end tests wait for a window's answer, since a loaded X server can take seconds.
+constexpr double resizeTimeout = 60.0;
+constexpr double resizePollInterval = 0.01;
 
 // Everything of a game that its frame shows: the board's cells, the food, the score, the
 // direction (for the start prompt), and whether it is over or paused.
@@ -78,14 +81,15 @@ void windowSize(int& width, int& height) { glfwGetFramebufferSize(testgl::window
 // Asks for a window size and waits until its framebuffer has it.
 bool resizeWindow(int width, int height) {
     glfwSetWindowSize(testgl::window(), width, height);
-    for (int i = 0; i < resizeWaitFrames; ++i) {
+    const double deadline = glfwGetTime() + resizeTimeout;
+    for (;;) {
         int w = 0;
         int h = 0;
         windowSize(w, h);
         if (w == width && h == height) return true;
-        glfwWaitEventsTimeout(0.01);
+        if (glfwGetTime() >= deadline) return false;
+        glfwWaitEventsTimeout(resizePollInterval);
     }
-    return false;
 }
 
 // The largest difference of a channel between two frames, in 8-bit levels.

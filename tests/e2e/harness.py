@@ -1,16 +1,27 @@
 """Drives the real brevant executable under X: starts it, finds its window, presses keys,
 reads the window back as pixels and stops it. Shared by the end-to-end tests.
 
+A test leaves its display as it found it: when the last game of a display ends, its window
+is waited away and every key must be up (a key left down would repeat into the next test's
+game); when the first one starts, no key may be down and no Brevant window open. Either
+check fails the test, naming what it found, and lets go of any key it finds down.
+
 Every X client here (the game, xdotool, the grabber) goes through one rule: a display that
 turns the first connection away, as a loaded X server now and then does, is tried once more
 after a pause; nothing else is retried."""
 
 import os
+import random
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
+import unittest
+
+import keyboard
+import wait
 
 BUILD_DIR = os.environ.get("BREVANT_BUILD_DIR", os.getcwd())
 EXECUTABLE = os.path.join(BUILD_DIR, "brevant")
@@ -33,6 +44,46 @@ DISPLAY_REFUSED = ("Failed to open display", "Can't open display", "grab_window:
 # "Text file busy". Every file written to be run (copies, scripts) and every start of a
 # process therefore take turns (make_resource_copy, write_script, start, run_captured, Game).
 SPAWN_LOCK = threading.Lock()
+
+
+# BREVANT_TEST_ORDER: the order a test module runs its tests in (see main).
+ORDER_VARIABLE = "BREVANT_TEST_ORDER"
+
+
+class OrderedLoader(unittest.TestLoader):
+    """Loads a module's test classes, and each class's tests, in the defined order, reversed or
+    shuffled; a class's tests stay together, so its fixtures are made once."""
+
+    def __init__(self, order):
+        super().__init__()
+        self.order, _, seed = order.partition(":")
+        if self.order not in ("", "defined", "reverse", "shuffle"):
+            raise ValueError(f"{ORDER_VARIABLE} is defined, reverse or shuffle[:SEED], not {order!r}")
+        if self.order == "shuffle":
+            seed = int(seed) if seed else random.randrange(1 << 30)
+            print(f"{ORDER_VARIABLE}=shuffle:{seed}", file=sys.stderr)
+        self.random = random.Random(seed)
+
+    def arranged(self, items):
+        items = list(items)
+        if self.order == "reverse":
+            items.reverse()
+        elif self.order == "shuffle":
+            self.random.shuffle(items)
+        return items
+
+    def getTestCaseNames(self, testCaseClass):
+        return self.arranged(super().getTestCaseNames(testCaseClass))
+
+    def loadTestsFromModule(self, module, *args, **kwargs):
+        return self.suiteClass(self.arranged(super().loadTestsFromModule(module, *args, **kwargs)))
+
+
+def main():
+    """unittest.main for a test module, its tests in the order BREVANT_TEST_ORDER names:
+    "reverse", or "shuffle" (printing the seed; "shuffle:SEED" repeats that order). Every test
+    must pass in any order, since each starts from a display as it was found."""
+    unittest.main(module="__main__", testLoader=OrderedLoader(os.environ.get(ORDER_VARIABLE, "")))
 
 
 def ctest_limit(variable):
@@ -130,6 +181,30 @@ class GameEnded(RuntimeError):
     """The game's process ended before its window appeared."""
 
 
+class DisplayNotAsFound(AssertionError):
+    """A test found its display other than as a test must leave it: a key down, a window open."""
+
+
+# The games running on each display, so that only the first to start and the last to end
+# check the display: while several games of one test run side by side on one display, one of
+# them may be between a key's press and its release.
+GAMES_ON_DISPLAY = {}
+GAMES_LOCK = threading.Lock()
+
+
+def brevant_windows():
+    """The ids of the windows titled Brevant in sight on the display."""
+    return run_x_client(["xdotool", "search", "--onlyvisible", "--name", "^Brevant$"]).stdout.split()
+
+
+def release_keys_left_down(keys, when):
+    """Raises DisplayNotAsFound, once every key has been let go, when any was down."""
+    down = keys.down()
+    if down:
+        keys.release_all()
+        raise DisplayNotAsFound(f"{', '.join(down)} left down on the display {when}")
+
+
 class Game:
     """One run of the game. Use as a context manager; stop() returns (status, stdout, stderr).
     command, when given, is the whole command line that starts it (such as the Windows build
@@ -152,6 +227,24 @@ class Game:
         self.window = None
         self.status = None
         self.any_process = any_process
+        # The keys go to the display the game's window opens on; a game started to fail
+        # before any window has none.
+        self.display = run_env.get("DISPLAY", "")
+        self.keys = keyboard.Keyboard(self.display) if self.display and wait_for_window else None
+        if self.keys is not None:
+            with GAMES_LOCK:
+                first = GAMES_ON_DISPLAY.get(self.display, 0) == 0
+                GAMES_ON_DISPLAY[self.display] = GAMES_ON_DISPLAY.get(self.display, 0) + 1
+            try:
+                if first:
+                    release_keys_left_down(self.keys, "before this test's first game")
+                    left = brevant_windows()
+                    if left:
+                        raise DisplayNotAsFound("Brevant windows left open on the display: " + " ".join(left))
+            except BaseException:
+                self._leave_display()
+                shutil.rmtree(self.scratch, ignore_errors=True)
+                raise
         for attempt in range(2):
             with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
                 self.process = start(argv, stdout=out, stderr=err, env=run_env, cwd=cwd or self.scratch)
@@ -162,11 +255,11 @@ class Game:
                 return
             except GameEnded:
                 if attempt == 1 or not display_refused(self.stderr()):
-                    self.__exit__()
+                    self.__exit__(*sys.exc_info())
                     raise
                 time.sleep(SECOND_TRY_DELAY)
             except BaseException:
-                self.__exit__()
+                self.__exit__(*sys.exc_info())
                 raise
 
     def __enter__(self):
@@ -177,30 +270,49 @@ class Game:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.scratch, ignore_errors=True)
+        if self.keys is not None:
+            self._leave_display(checked=exc[0] is None if exc else True)
+
+    def _leave_display(self, checked=False):
+        """The last game to leave a display waits for its window to go and checks that no key
+        was left down (failing only when the test has not failed already)."""
+        keys, self.keys = self.keys, None
+        with GAMES_LOCK:
+            GAMES_ON_DISPLAY[self.display] -= 1
+            last = GAMES_ON_DISPLAY[self.display] == 0
+        try:
+            if last:
+                if self.window is not None and not self.any_process:
+                    wait.until(lambda: keys.window_exists(self.window), "the ended game's window to go",
+                               accept=lambda exists: not exists)
+                try:
+                    release_keys_left_down(keys, "when the test's last game had ended")
+                except DisplayNotAsFound:
+                    if checked:
+                        raise
+        finally:
+            keys.close()
 
     def _find_window(self, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        # --all: the window must match both the process and the title (xdotool's default is either).
+        owner = [] if self.any_process else ["--all", "--pid", str(self.process.pid)]
+
+        def look():
             if self.process.poll() is not None:
                 raise GameEnded("the game ended before its window appeared: " + self.stderr())
-            # --all: the window must match both the process and the title (xdotool's default is either).
-            owner = [] if self.any_process else ["--all", "--pid", str(self.process.pid)]
             found = run_x_client(["xdotool", "search", "--onlyvisible", *owner, "--name", "^Brevant$"])
-            ids = found.stdout.split()
-            if ids:
-                return ids[0]
-            time.sleep(0.1)
-        raise RuntimeError(f"no Brevant window appeared within {timeout:.0f} s: " + self.stderr())
+            return found.stdout.split()
+
+        return wait.until(look, "a Brevant window", timeout=timeout,
+                          seen=lambda ids: "no such window; the game wrote: " + self.stderr())[0]
 
     def key(self, *names):
-        """Taps each key in turn."""
-        for name in names:
-            run_x_client(["xdotool", "key", "--window", self.window, name], check=True)
+        """Taps each key (or combination, "alt+Return") in turn, all together: nothing the
+        test does can come between them."""
+        self.keys.tap(self.window, *names)
 
     def hold(self, name, seconds):
-        run_x_client(["xdotool", "keydown", "--window", self.window, name], check=True)
-        time.sleep(seconds)
-        run_x_client(["xdotool", "keyup", "--window", self.window, name], check=True)
+        self.keys.hold(self.window, name, seconds)
 
     def grab(self):
         path = os.path.join(self.scratch, "grab.ppm")
@@ -221,21 +333,19 @@ class Game:
         with open(self.stderr_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
 
-    def wait_for_output(self, predicate, timeout=30.0):
-        """Waits until predicate(stdout) holds; returns whether it did."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if predicate(self.stdout()):
-                return True
-            if self.process.poll() is not None:
-                return predicate(self.stdout())
-            time.sleep(0.1)
-        return False
+    def wait_for_output(self, predicate, timeout=wait.TIMEOUT):
+        """Waits until predicate(stdout) holds; returns whether it did (at once, once the game
+        has ended)."""
+        return wait.within(self.stdout, predicate, timeout, give_up=lambda: self.process.poll() is not None) \
+            is not None
 
     def stop(self, timeout=EXIT_TIMEOUT):
         """Presses Escape (when there is a window) and waits for the exit."""
         if self.window is not None and self.process.poll() is None:
-            run_x_client(["xdotool", "key", "--window", self.window, "Escape"])
+            try:
+                self.keys.tap(self.window, "Escape")
+            except keyboard.WindowGone:
+                pass  # The game has ended already; its status tells how.
         self.status = self.process.wait(timeout=timeout)
         return self.status, self.stdout(), self.stderr()
 

@@ -354,4 +354,4 @@ class BadResources(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

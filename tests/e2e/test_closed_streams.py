@@ -14,6 +14,7 @@ import unittest
 
 import harness
 import screen
+import wait
 import xvfb
 
 FONT_ERROR = "Error: Failed to load font.png!"
@@ -48,15 +49,18 @@ CASES = [
 
 def first_line(reader):
     """Reads from a pipe's non-blocking read end until a whole line has come; returns it."""
-    data = b""
-    deadline = time.monotonic() + screen.POLL_TIMEOUT
-    while b"\n" not in data and time.monotonic() < deadline:
-        if select.select([reader], [], [], max(0.0, deadline - time.monotonic()))[0]:
+    data = bytearray()
+    ended = []
+
+    def look():
+        if not ended and select.select([reader], [], [], 0)[0]:
             chunk = os.read(reader, 4096)
-            if not chunk:
-                break
-            data += chunk
-    return data.decode("utf-8", "replace").partition("\n")[0]
+            data.extend(chunk)
+            ended.extend([True] if not chunk else [])
+        return bytes(data)
+
+    wait.within(look, lambda seen: b"\n" in seen, give_up=lambda: bool(ended))
+    return bytes(data).decode("utf-8", "replace").partition("\n")[0]
 
 
 def blurred(image, sharp):
@@ -131,4 +135,4 @@ class ClosedStreams(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -3,11 +3,11 @@
 resolution; F11 again gives the 800 by 600 window back with the picture as before. A paused
 game shows its paused screen at each size."""
 
-import time
 import unittest
 
 import harness
 import screen
+import wait
 import xvfb
 
 SCREEN = (1280, 720)
@@ -15,7 +15,6 @@ WINDOW = (800, 600)
 # The 4:3 picture on that screen: 960 by 720, 160 pixels in from either side.
 SCALE = 720 / 600
 LEFT = 160
-POLL_TIMEOUT = 30.0
 # A text drawn at the screen's resolution covers about SCALE squared as many pixels in full
 # ink as in the window; one stretched from the window's size would lose its edges' ink.
 INK_GAIN = 1.3
@@ -42,12 +41,7 @@ class FullScreen(unittest.TestCase):
         xvfb.own_test_display(self, size="%dx%d" % SCREEN)
 
     def wait_for_size(self, game, size):
-        deadline = time.monotonic() + POLL_TIMEOUT
-        while time.monotonic() < deadline:
-            if game.geometry() == size:
-                return
-            time.sleep(0.05)
-        self.fail("the window is %r, not %r" % (game.geometry(), size))
+        wait.until(game.geometry, "the window at %r" % (size,), accept=lambda seen: seen == size)
 
     def test_f11_switches_full_screen_and_back(self):
         with harness.Game() as game:
@@ -91,4 +85,4 @@ class FullScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -239,4 +239,4 @@ class Uninstalled(unittest.TestCase):
         self.assertIn("Nothing to uninstall", uninstall(None, {"DESTDIR": stage}))
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -114,4 +114,4 @@ class MissingHardware(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

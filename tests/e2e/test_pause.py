@@ -11,9 +11,9 @@ import unittest
 
 import harness
 import screen
+import wait
 import xvfb
 
-POLL_TIMEOUT = 30.0
 STILL_SECONDS = 2.0
 CPU_SECONDS = 3.0
 # A paused, minimised game must use well under one core: a game that draws as fast as it
@@ -132,7 +132,8 @@ class Pause(unittest.TestCase):
         return image
 
     def assert_still(self, game, paused, seconds, what):
-        """The picture does not change for that long: the snake stays put."""
+        """The picture does not change for that long: the snake stays put. (Not a wait for an
+        event: every grab of that time is checked.)"""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             self.assertEqual(game.grab().pixels, paused.pixels, "the picture changed while paused " + what)
@@ -166,7 +167,7 @@ class Pause(unittest.TestCase):
             game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
             "the start prompt")
         self.start_head = screen.snake_centres(start)[0]
-        harness.run_x_client(["xdotool", "key", "--window", game.window, "Left", "p"], check=True)
+        game.key("Left", "p")
         return start, self.paused_screen(game, "after P")
 
     def cpu_share(self, game, what):
@@ -222,7 +223,7 @@ class Pause(unittest.TestCase):
             self.x.minimise(game.window)
             self.assertTrue(game.wait_for_output(
                 lambda out: any(int(line) <= IDLE_FRAME_RATE for line in out.splitlines()[lines_before + 1:]),
-                POLL_TIMEOUT), "the minimised game did not slow down: " + game.stdout())
+                wait.TIMEOUT), "the minimised game did not slow down: " + game.stdout())
             self.assertLess(self.cpu_share(game, "minimised"), IDLE_CPU_LIMIT)
             self.x.restore(game.window)
             self.x.focus(game.window)
@@ -244,4 +245,4 @@ class Pause(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

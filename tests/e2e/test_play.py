@@ -87,4 +87,4 @@ class Play(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

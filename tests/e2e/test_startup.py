@@ -9,6 +9,7 @@ import time
 import unittest
 
 import harness
+import keyboard
 import xvfb
 
 SHADER_FILES = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
@@ -16,6 +17,10 @@ SHADER_FILES = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.ve
 REPORT = "Shader Error:\n  "
 FONT_MESSAGE = "Error: Failed to load font.png!"
 BROKEN_SOURCE = "#version 150 core\nthis does not compile\n"
+
+
+# A game without its files draws its frames fastest, and quits on Escape's press soonest.
+QUICK_QUITS = 5
 
 
 def lines(text):
@@ -51,6 +56,42 @@ class Startup(unittest.TestCase):
         self.assertTrue(out.endswith("\n"), repr(out))
         self.assertTrue(harness.fps_lines_only(out), out)
 
+    def run_without_resources(self, executable, cwd):
+        with harness.Game(executable=executable, cwd=cwd) as game:
+            self.assertTrue(game.wait_for_output(lambda out: lines(out) and lines(out)[-1].isdigit()),
+                            "no frame-rate line after the messages")
+            return game.stop()
+
+    def missing_resources(self, scratch):
+        """A copied executable without its assets folder, and an empty working directory."""
+        home = os.path.join(scratch, "game")
+        empty = os.path.join(scratch, "empty")
+        os.makedirs(home)
+        os.makedirs(empty)
+        executable = harness.make_resource_copy(home)
+        shutil.rmtree(os.path.join(home, "assets"))
+        return executable, empty
+
+    def test_a_game_quitting_on_the_press_leaves_no_key_down(self):
+        # Escape ends such a game before its release is sent; the release still reaches the
+        # server, and the next game on the display is not quit by an Escape held down.
+        with tempfile.TemporaryDirectory(prefix="brevant-startup-") as scratch:
+            executable, empty = self.missing_resources(scratch)
+            for round in range(QUICK_QUITS):
+                with self.subTest(round=round):
+                    status, _, err = self.run_without_resources(executable, empty)
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(keyboard.keys_down(), [])
+
+    def test_a_key_left_down_is_named_and_let_go(self):
+        with self.assertRaises(harness.DisplayNotAsFound) as raised:
+            with harness.Game() as game:
+                self.assertTrue(game.wait_for_output(lambda out: len(lines(out)) >= 1), "no frame-rate line")
+                game.keys.press_only("x")
+                self.assert_clean_exit(game)
+        self.assertIn("x left down", str(raised.exception))
+        self.assertEqual(keyboard.keys_down(), [])
+
     def test_resources_beside_a_copied_executable_from_another_directory(self):
         with tempfile.TemporaryDirectory(prefix="brevant-startup-") as scratch:
             home = os.path.join(scratch, "game")
@@ -71,16 +112,8 @@ class Startup(unittest.TestCase):
 
     def test_missing_resource_directory_still_starts(self):
         with tempfile.TemporaryDirectory(prefix="brevant-startup-") as scratch:
-            home = os.path.join(scratch, "game")
-            empty = os.path.join(scratch, "empty")
-            os.makedirs(home)
-            os.makedirs(empty)
-            executable = harness.make_resource_copy(home)
-            shutil.rmtree(os.path.join(home, "assets"))
-            with harness.Game(executable=executable, cwd=empty) as game:
-                self.assertTrue(game.wait_for_output(lambda out: lines(out) and lines(out)[-1].isdigit()),
-                                "no frame-rate line after the messages")
-                status, out, err = game.stop()
+            executable, empty = self.missing_resources(scratch)
+            status, out, err = self.run_without_resources(executable, empty)
             self.assertEqual(status, 0, err)
             # With no resource directory the files are looked for in the working directory,
             # and each one is named there, once.
@@ -101,4 +134,4 @@ class Startup(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -10,11 +10,11 @@ import os
 import shutil
 import tempfile
 import threading
-import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
 import harness
+import wait
 import xvfb
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -25,7 +25,6 @@ RUNTIME_OBJECTS = ("vgpreload_", "libc.so", "libstdc++.so", "libm.so", "ld-linux
 GAMES = 40
 # Each wait is as long as the whole test may take.
 RUN_TIMEOUT = harness.ctest_limit("BREVANT_TEST_TIMEOUT")
-POLL_INTERVAL = 1.0
 # Valgrind runs every thread in turn, so the rasteriser is best kept on the main thread.
 MEMCHECK_ENV = {"LP_NUM_THREADS": "0", "LD_PRELOAD": ""}
 
@@ -78,12 +77,7 @@ def wrapper(directory, xml_path, executable):
 
 
 def wait_for_picture(game, predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate(game.grab()):
-            return True
-        time.sleep(POLL_INTERVAL)
-    return False
+    return wait.within(game.grab, predicate, timeout) is not None
 
 
 class Valgrind(unittest.TestCase):
@@ -136,4 +130,4 @@ class Valgrind(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -6,13 +6,12 @@ that this build of GLFW needs one."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import harness
+import wait
 import weston
 
-POLL_TIMEOUT = 30.0
 EXIT_TIMEOUT = 60.0
 # A GL test program is given as long here as CTest gives it as a test of its own.
 GL_TESTS_TIMEOUT = harness.ctest_limit("BREVANT_GL_TEST_TIMEOUT")
@@ -90,15 +89,10 @@ class Wayland(unittest.TestCase):
             self.assertTrue(any(path.startswith(weston.GLFW_CACHE) for path in libraries_of(game.process.pid)),
                             "the game did not load the Wayland build of GLFW")
 
-            deadline = time.monotonic() + POLL_TIMEOUT
-            while True:
-                picture = self.compositor.screenshot()
-                wrong = misplaced(picture)
-                if not wrong or time.monotonic() > deadline:
-                    break
-                time.sleep(0.1)
+            picture = wait.until(self.compositor.screenshot, "the board in its place on the compositor's output",
+                                 accept=lambda seen: not misplaced(seen),
+                                 seen=lambda seen: "misplaced: %r" % (misplaced(seen),))
             self.assertEqual(picture[:2], (800, 600))
-            self.assertEqual(wrong, [])
 
             # The compositor going away is the window closing: the game ends as on Escape.
             left = self.compositor.stop()
@@ -132,4 +126,4 @@ class Wayland(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

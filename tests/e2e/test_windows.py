@@ -10,11 +10,11 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 import zipfile
 
 import harness
+import keyboard
 import test_play
 import wait
 import xvfb
@@ -239,19 +239,22 @@ class StartupFailure(unittest.TestCase):
         self.assertNotEqual(harness.window_size(box), (800, 600), "the game's own window, not a box")
         self.assertIsNone(process.poll(), "the game ended while its box was shown")
         harness.run_x_client(["xdotool", "windowfocus", box], check=True)
-        harness.run_x_client(["xdotool", "key", "--window", box, "Return"], check=True)
-        self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), 1)
+        # Return closes the box, which may be gone before the key's release has reached it:
+        # the game's status tells whether it took the key.
+        with keyboard.Keyboard() as keys:
+            try:
+                keys.tap(box, "Return")
+            except keyboard.WindowGone:
+                pass
+            self.assertEqual(process.wait(timeout=harness.EXIT_TIMEOUT), 1)
+            self.assertEqual(keys.down(), [], "a key left down")
 
     def find_box(self, process):
-        deadline = time.monotonic() + SESSION_TIMEOUT
-        while time.monotonic() < deadline:
+        def look():
             self.assertIsNone(process.poll(), "the game ended without showing a box")
-            found = harness.run_x_client(["xdotool", "search", "--onlyvisible", "--name", "^Brevant$"]).stdout.split()
-            if found:
-                return found[0]
-            time.sleep(0.1)
-        self.fail("no box titled Brevant appeared")
+            return harness.brevant_windows()
 
+        return wait.until(look, "a box titled Brevant", timeout=SESSION_TIMEOUT)[0]
 
 if __name__ == "__main__":
-    unittest.main()
+    harness.main()

@@ -9,9 +9,9 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 
 import harness
+import wait
 import png
 
 START_TIMEOUT = 30.0
@@ -122,14 +122,10 @@ class Weston:
 
     def _wait_until_listening(self):
         path = os.path.join(self.runtime_dir, self.socket)
-        deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError("weston ended at start-up: " + self.log())
-            if os.path.exists(path):
-                return
-            time.sleep(0.05)
-        raise RuntimeError("weston did not start listening: " + self.log())
+        if wait.within(lambda: os.path.exists(path), timeout=START_TIMEOUT,
+                       give_up=lambda: self.process.poll() is not None) is None:
+            ended = "ended at start-up" if self.process.poll() is not None else "did not start listening"
+            raise RuntimeError(f"weston {ended}: " + self.log())
 
     def client_variables(self):
         """What a Wayland client of this compositor needs set over the test's environment.
@@ -164,11 +160,8 @@ class Weston:
         after it has gone (and then kills them, so that a failing test leaves none)."""
         harness.stop_process(self.process, STOP_TIMEOUT)
         # The shell's clients see the compositor go and end by themselves; give them a moment.
-        deadline = time.monotonic() + STOP_TIMEOUT
+        wait.within(lambda: session_processes(self.session), accept=lambda alive: not alive, timeout=STOP_TIMEOUT)
         left = session_processes(self.session)
-        while left and time.monotonic() < deadline:
-            time.sleep(0.05)
-            left = session_processes(self.session)
         for pid in left:
             try:
                 os.kill(pid, signal.SIGKILL)

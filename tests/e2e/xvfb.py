@@ -19,10 +19,10 @@ closed, and dies of SIGPIPE on its first write or says "Failed to open display".
 import os
 import random
 import subprocess
-import time
 import unittest
 
 import harness
+import wait
 
 START_TIMEOUT = 30.0
 ATTEMPTS = 20
@@ -53,18 +53,15 @@ class Xvfb:
 
     def _wait_until_ready(self):
         """Waits until a client can connect; false when the server ended (its number was taken)."""
-        deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                return False
-            probe = subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-            # Two tests may pick one number at the same moment: the server that answers must
-            # be this one, which the display's lock file names by its process id.
-            if probe.returncode == 0:
-                return self._owns_display()
-            time.sleep(0.1)
-        return False
+        def answers():
+            return subprocess.run(["xdpyinfo", "-display", self.display], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0
+
+        if wait.within(answers, timeout=START_TIMEOUT, give_up=lambda: self.process.poll() is not None) is None:
+            return False
+        # Two tests may pick one number at the same moment: the server that answers must be
+        # this one, which the display's lock file names by its process id.
+        return self._owns_display()
 
     def _owns_display(self):
         try:

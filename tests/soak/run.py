@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 os.environ.setdefault("BREVANT_BUILD_DIR", os.path.join(ROOT, "build", "test"))
 
 import harness  # noqa: E402
-import screen  # noqa: E402
+import wait  # noqa: E402
 import xvfb  # noqa: E402
 
 ARROWS = ["Up", "Down", "Left", "Right"]
@@ -59,19 +59,11 @@ def preload_for(executable):
     return os.environ.get("BREVANT_GAME_PRELOAD", "") if sanitized else ""
 
 
-def press(window, keys, delay_ms):
-    harness.run_x_client(["xdotool", "key", "--window", window, "--delay", str(delay_ms), *keys], check=True)
-
-
 def wait_for_screen(game, game_over):
     """Waits until the window shows the game-over screen (or, with game_over false, any
     other), as long as the play test waits for one; returns whether it came."""
-    deadline = time.monotonic() + screen.POLL_TIMEOUT
-    while time.monotonic() < deadline and game.process.poll() is None:
-        if harness.shows_game_over(game.grab()) == game_over:
-            return True
-        time.sleep(0.05)
-    return False
+    return wait.within(lambda: harness.shows_game_over(game.grab()) == game_over,
+                       give_up=lambda: game.process.poll() is not None) is not None
 
 
 def play_to_a_restart(game, over):
@@ -79,10 +71,10 @@ def play_to_a_restart(game, over):
     itself) and restarts it with Space; over: whether the game-over screen shows already.
     Returns (game overs, restarts) seen."""
     if not over:
-        press(game.window, [ARROWS[0]], 1)
+        game.key(ARROWS[0])
         if not wait_for_screen(game, True):
             return 0, 0
-    press(game.window, ["space"], 1)
+    game.key("space")
     return int(not over), int(wait_for_screen(game, False))
 
 
@@ -150,14 +142,14 @@ def soak(executable, seconds, seed, growth_kib):
             if choice < 0.15:
                 # Inhuman: a burst of keys with no pause between them.
                 keys = [rng.choice(ARROWS + ["space"]) for _ in range(rng.randint(5, 40))]
-                press(game.window, keys, 0)
+                game.key(*keys)
                 presses += len(keys)
                 bursts += 1
             elif choice < 0.35:
-                press(game.window, ["space"], 1)
+                game.key("space")
                 presses += 1
             else:
-                press(game.window, [rng.choice(ARROWS)], 1)
+                game.key(rng.choice(ARROWS))
                 presses += 1
             longest_round = max(longest_round, time.monotonic() - round_start)
             time.sleep(rng.choice([0.0, 0.01, 0.05, 0.15, 0.3, 0.6]))
