@@ -42,7 +42,7 @@ WINDOW_HEIGHT = 600
 # Each game renders as fast as it can; a few rasteriser threads each let several run at once.
 GAME_ENV = {"LP_NUM_THREADS": "2"}
 # The server has no window manager: a new window takes the keyboard's focus as it appears,
-# and xdotool types a key meant for the window that has the focus through the keyboard itself.
+# and the harness types a key meant for the window that has the focus through the keyboard.
 # An Escape for one game could then reach a game whose window appeared at that moment, and
 # that game's own Escape the next one. Windows appear, and Escapes go out, one at a time.
 FOCUS_CHANGE = threading.Lock()
