@@ -10,6 +10,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -151,13 +152,23 @@ def start_session(scratch, env):
     page fault on read access to 0000000000000008" in ntoskrnl.exe's IoCreateDevice, called
     with no driver object, in wine 8.0.)"""
     run_env = dict(os.environ, **env)
-    with open(os.path.join(scratch, "session.log"), "wb") as log:
+    log_path = os.path.join(scratch, "session.log")
+    with open(log_path, "wb") as log:
         subprocess.run([WINESERVER, "--persistent"], env=run_env, check=True, stdin=subprocess.DEVNULL,
                        stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
-        # The first program waits until the session's start-up has finished.
-        subprocess.run([WINE, "cmd", "/c", "exit"], env=run_env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
-
+    # The first program waits until the session's start-up has finished; a display that
+    # turned wine's first connection away is tried once more, as for every X client here.
+    for attempt in range(2):
+        with open(log_path, "ab") as log:
+            first = subprocess.run([WINE, "cmd", "/c", "exit"], env=run_env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
+        with open(log_path, errors="replace") as log:
+            said = log.read()
+        if first.returncode == 0:
+            return
+        if attempt == 1 or not harness.display_refused(said):
+            raise RuntimeError(f"the wine session did not start (status {first.returncode}):\n" + said)
+        time.sleep(harness.SECOND_TRY_DELAY)
 
 class WindowsPlay(test_play.Play):
     """The Linux play test's game, started as brevant.exe under wine."""
