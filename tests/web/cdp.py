@@ -154,6 +154,20 @@ class Page:
                 raise RuntimeError("%s failed: %s" % (method, answers[number]["error"]))
         return [answers[number].get("result", {}) for number in ids]
 
+    def tap_keys(self, keys):
+        """Presses and releases each key ((DOM key, DOM code, Windows key code, the text it
+        types)) in order, all in one batch. A key that types text is sent as a keyboard sends
+        it, with its keypress."""
+        events = []
+        for key, code, number, text in keys:
+            fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
+            if text:
+                events.append(dict(type="keyDown", text=text, unmodifiedText=text, **fields))
+            else:
+                events.append(dict(type="rawKeyDown", **fields))
+            events.append(dict(type="keyUp", **fields))
+        self.call_all([("Input.dispatchKeyEvent", event) for event in events])
+
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page, returned by value (a promise's
         once it settles)."""

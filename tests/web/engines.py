@@ -91,16 +91,8 @@ class Chromium:
         self.keys(name)
 
     def keys(self, *names):
-        events = []
-        for name in names:
-            _, key, code, number = KEYS[name]
-            fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
-            if len(key) == 1:
-                events.append(dict(type="keyDown", text=key, unmodifiedText=key, **fields))
-            else:
-                events.append(dict(type="rawKeyDown", **fields))
-            events.append(dict(type="keyUp", **fields))
-        self.page.call_all([("Input.dispatchKeyEvent", event) for event in events])
+        self.page.tap_keys([(key, code, number, key if len(key) == 1 else "")
+                            for _, key, code, number in (KEYS[name] for name in names)])
 
     def stroke(self, points):
         self.page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=points[0][0], y=points[0][1])])

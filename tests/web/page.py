@@ -150,16 +150,7 @@ class PageHelpers:
     def keys(self, *names):
         """Taps the keys in order, all sent at once: nothing of the test's comes between
         them, and most often no frame of the game either."""
-        events = []
-        for name in names:
-            key, code, number, text = KEYS[name]
-            fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
-            if text:
-                events.append(dict(type="keyDown", text=text, unmodifiedText=text, **fields))
-            else:
-                events.append(dict(type="rawKeyDown", **fields))
-            events.append(dict(type="keyUp", **fields))
-        self.page.call_all([("Input.dispatchKeyEvent", event) for event in events])
+        self.page.tap_keys([KEYS[name] for name in names])
 
     def key(self, name):
         """Taps a key: down and up at once, most often between two of the game's frames,
