@@ -63,7 +63,6 @@ CONTINUE = screen.CONTINUE
 
 
 class BrowserPause(page.PageHelpers, unittest.TestCase):
-    # The page test's own page: served, in a Chromium of its own.
     def setUp(self):
         self.open_site()
 
