@@ -3,9 +3,12 @@ of its own, it is stopped at the end of a with block, and a port it picked itsel
 from a file it names it in."""
 
 import os
-import time
 
-START_TIMEOUT = 60.0
+import wait
+
+# How long a browser may take to answer one command: a script that awaits the page's own
+# work, or a screenshot of a large view drawn in software.
+REPLY_TIMEOUT = wait.LOAD_TIMEOUT
 
 
 class BrowserProcess:
@@ -23,14 +26,12 @@ class BrowserProcess:
 
     def port_named_in(self, path, parse):
         """The port in the file at path once parse(its text) gives one, the browser running."""
-        deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError("%s ended at start-up:\n%s" % (self.name, self.log()))
-            if os.path.exists(path):
-                with open(path) as f:
-                    port = parse(f.read())
-                if port:
-                    return port
-            time.sleep(0.05)
-        raise RuntimeError("%s named no port in %s:\n%s" % (self.name, os.path.basename(path), self.log()))
+        def port():
+            if not os.path.exists(path):
+                return None
+            with open(path) as f:
+                return parse(f.read())
+
+        return wait.until(port, "%s to name its port in %s" % (self.name, os.path.basename(path)),
+                          timeout=wait.LOAD_TIMEOUT, give_up=lambda: self.process.poll() is not None,
+                          seen=lambda found: "%r\n%s" % (found, self.log()))

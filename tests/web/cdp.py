@@ -11,13 +11,10 @@ import socket
 import struct
 import subprocess
 import tempfile
-import time
 import urllib.request
 
 import browser_process
-
-START_TIMEOUT = 60.0
-REPLY_TIMEOUT = 60.0
+import wait
 
 # Software WebGL through ANGLE and SwiftShader, nothing fetched and no first-run screens.
 CHROMIUM_FLAGS = [
@@ -46,7 +43,7 @@ OP_CONTINUATION, OP_TEXT, OP_BINARY, OP_CLOSE, OP_PING, OP_PONG = 0x0, 0x1, 0x2,
 class WebSocket:
     """The client side of RFC 6455 over one TCP connection: masked frames out, unmasked in."""
 
-    def __init__(self, url, timeout=REPLY_TIMEOUT):
+    def __init__(self, url, timeout=browser_process.REPLY_TIMEOUT):
         if not url.startswith("ws://"):
             raise ValueError("only ws:// URLs: " + url)
         hostport, _, path = url[len("ws://"):].partition("/")
@@ -134,16 +131,42 @@ class Page:
         self.events = []
 
     def call(self, method, **params):
-        self.next_id += 1
-        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
+        return self.call_all([(method, params)])[0]
+
+    def call_all(self, commands):
+        """Sends the commands ((method, params) each) one after another without waiting for
+        an answer in between, so that nothing of ours comes between them; returns their
+        results in order once all have answered."""
+        ids = []
+        for method, params in commands:
+            self.next_id += 1
+            ids.append(self.next_id)
+            self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        answers = {}
+        while len(answers) < len(ids):
             message = json.loads(self.ws.receive())
-            if message.get("id") == self.next_id:
-                if "error" in message:
-                    raise RuntimeError("%s failed: %s" % (method, message["error"]))
-                return message.get("result", {})
-            if "method" in message:
+            if message.get("id") in ids:
+                answers[message["id"]] = message
+            elif "method" in message:
                 self.events.append((message["method"], message.get("params", {})))
+        for (method, _), number in zip(commands, ids):
+            if "error" in answers[number]:
+                raise RuntimeError("%s failed: %s" % (method, answers[number]["error"]))
+        return [answers[number].get("result", {}) for number in ids]
+
+    def tap_keys(self, keys):
+        """Presses and releases each key ((DOM key, DOM code, Windows key code, the text it
+        types)) in order, all in one batch. A key that types text is sent as a keyboard sends
+        it, with its keypress."""
+        events = []
+        for key, code, number, text in keys:
+            fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
+            if text:
+                events.append(dict(type="keyDown", text=text, unmodifiedText=text, **fields))
+            else:
+                events.append(dict(type="rawKeyDown", **fields))
+            events.append(dict(type="keyUp", **fields))
+        self.call_all([("Input.dispatchKeyEvent", event) for event in events])
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page, returned by value (a promise's
@@ -197,18 +220,17 @@ class Chromium(browser_process.BrowserProcess):
         return self.port_named_in(os.path.join(self.profile, "DevToolsActivePort"), parse)
 
     def _page_socket(self, port):
-        deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
+        def pages():
             try:
                 with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10) as reply:
                     targets = json.load(reply)
             except OSError:
                 targets = []  # not answering yet
-            pages = [t for t in targets if t.get("type") == "page"]
-            if pages:
-                return pages[0]["webSocketDebuggerUrl"]
-            time.sleep(0.05)
-        raise RuntimeError("Chromium shows no page")
+            return [t for t in targets if t.get("type") == "page"]
+
+        return wait.until(pages, "Chromium to show a page", timeout=wait.LOAD_TIMEOUT,
+                          give_up=lambda: self.process.poll() is not None,
+                          seen=lambda found: "%r\n%s" % (found, self.log()))[0]["webSocketDebuggerUrl"]
 
     def stop(self):
         if getattr(self, "page", None) is not None:

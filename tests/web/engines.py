@@ -8,6 +8,7 @@ WebGL 2 or without; stop() ends every process it started.
     navigate(url)          opens the address and returns at once
     view(width, height)    the page's viewport in CSS pixels
     key(name)              a trusted press and release of one of KEYS
+    keys(*names)           trusted presses and releases of KEYS in order, sent in one command
     stroke(points)         one finger down on the first point, through the others, lifted on the last
     screenshot()           the viewport as PNG bytes, in device pixels
     console()              the page's console lines, or None where the engine cannot tell them"""
@@ -15,15 +16,14 @@ WebGL 2 or without; stop() ends every process it started.
 import base64
 import json
 import re
-import time
 
 import cdp
 import marionette
-import test_browser
+import page
+import wait
 import webdriver
 import xvfb
 
-POLL_TIMEOUT = 60.0
 # Large enough for the largest view at the largest ratio the checks ask for, with the
 # browser's own toolbars.
 SCREEN = "3000x2000"
@@ -88,13 +88,11 @@ class Chromium:
         self.page.call("Emulation.setTouchEmulationEnabled", enabled=self.touch, maxTouchPoints=5 if self.touch else 1)
 
     def key(self, name):
-        _, key, code, number = KEYS[name]
-        fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
-        if len(key) == 1:
-            self.page.call("Input.dispatchKeyEvent", type="keyDown", text=key, unmodifiedText=key, **fields)
-        else:
-            self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
-        self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
+        self.keys(name)
+
+    def keys(self, *names):
+        self.page.tap_keys([(key, code, number, key if len(key) == 1 else "")
+                            for _, key, code, number in (KEYS[name] for name in names)])
 
     def stroke(self, points):
         self.page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=points[0][0], y=points[0][1])])
@@ -106,7 +104,7 @@ class Chromium:
         return base64.b64decode(self.page.call("Page.captureScreenshot", format="png")["data"])
 
     def console(self):
-        return test_browser.PageHelpers.console(self)
+        return page.console_lines(self.page.events)
 
 
 class WebDriverEngine:
@@ -138,20 +136,25 @@ class WebDriverEngine:
     def view(self, width, height):
         # The window holds the browser's own bars: the window is the viewport plus what
         # they take, measured, and its size is waited for.
-        deadline = time.monotonic() + POLL_TIMEOUT
-        while time.monotonic() < deadline:
+        def fitted():
             inner, outer = self.evaluate("[[innerWidth, innerHeight], [outerWidth, outerHeight]]")
-            if inner == [width, height]:
-                return
-            self.command("SetWindowRect", x=0, y=0, width=width + outer[0] - inner[0],
-                         height=height + outer[1] - inner[1])
-            time.sleep(0.05)
-        raise AssertionError("the viewport did not become %d by %d" % (width, height))
+            if inner != [width, height]:
+                self.command("SetWindowRect", x=0, y=0, width=width + outer[0] - inner[0],
+                             height=height + outer[1] - inner[1])
+            return inner
+
+        wait.until(fitted, "the viewport to become %d by %d" % (width, height),
+                   accept=lambda inner: inner == [width, height])
 
     def key(self, name):
-        value = KEYS[name][0]
-        self.command("PerformActions", actions=[{"type": "key", "id": "keyboard", "actions": [
-            {"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]}])
+        self.keys(name)
+
+    def keys(self, *names):
+        actions = []
+        for name in names:
+            value = KEYS[name][0]
+            actions += [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        self.command("PerformActions", actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
     def screenshot(self):
         return base64.b64decode(self.command("TakeScreenshot"))

@@ -10,12 +10,9 @@ import signal
 import socket
 import subprocess
 import tempfile
-import time
 
 import browser_process
-
-START_TIMEOUT = 60.0
-REPLY_TIMEOUT = 120.0
+import wait
 
 # No first-run pages, updates or reports; Marionette picks a free port and names it in the
 # profile's MarionetteActivePort.
@@ -51,7 +48,7 @@ def firefox_executable():
 class Marionette:
     """One connection: call(name, **params) returns the command's value or raises."""
 
-    def __init__(self, port, timeout=REPLY_TIMEOUT):
+    def __init__(self, port, timeout=browser_process.REPLY_TIMEOUT):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
         self.buffer = b""
         self.next_id = 0
@@ -118,7 +115,7 @@ class Firefox(browser_process.BrowserProcess):
         try:
             self.marionette = self._connect()
             self.marionette.call("WebDriver:NewSession", capabilities={"alwaysMatch": {
-                "pageLoadStrategy": "none", "timeouts": {"script": int(REPLY_TIMEOUT * 1000)}}})
+                "pageLoadStrategy": "none", "timeouts": {"script": int(browser_process.REPLY_TIMEOUT * 1000)}}})
         except Exception:
             self.stop()
             raise
@@ -127,15 +124,17 @@ class Firefox(browser_process.BrowserProcess):
         # The port file holds the number alone, no line end: one read while it is being
         # written may give a part of it, and the connection is tried again.
         port_file = os.path.join(self.profile, "MarionetteActivePort")
-        deadline = time.monotonic() + START_TIMEOUT
-        while True:
+
+        def connection():
             port = self.port_named_in(port_file, lambda text: int(text) if text.strip().isdigit() else None)
             try:
                 return Marionette(port)
             except ConnectionRefusedError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
+                return None
+
+        return wait.until(connection, "Marionette to take a connection", timeout=wait.LOAD_TIMEOUT,
+                          give_up=lambda: self.process.poll() is not None,
+                          seen=lambda _: "connection refused\n" + self.log())
 
     def stop(self):
         if self.marionette is not None:

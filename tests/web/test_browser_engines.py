@@ -19,25 +19,21 @@ import time
 import unittest
 
 import engines
+import page
+import pictures
 import png
 import screen
+import site_files
 import static_site
-import test_browser
-import test_browser_failures
-import test_browser_screens
+import wait
 
-SITE = test_browser.SITE
-# Slower engines take longer than Chromium to compile the game and draw its frames.
-LOAD_TIMEOUT = 120.0
-POLL_TIMEOUT = 60.0
-POLL_INTERVAL = 0.1
-STILL_WAIT = test_browser.STILL_WAIT
+SITE = page.SITE
 ENGINE = None  # the engine's class, set from the command line
 
 # A viewport in which the canvas is 800 by 600 CSS pixels, so that the desktop play test's
 # pixel checks apply unchanged at a pixel ratio of 1.
-GAME_VIEW = test_browser.FULL_VIEW
-CANVAS = (0, 0, 800, 600)
+GAME_VIEW = page.FULL_VIEW
+CANVAS = page.CANVAS
 
 # Keeps every state the game tells the page, after what the page itself does with it.
 STATE_HOOK = """(m => {
@@ -80,8 +76,8 @@ HOST_PAGE = """<!doctype html>
 """
 FRAME = "document.getElementById('view').contentWindow"
 
-SWIPE = test_browser_screens.SWIPE
-UP_RUN = test_browser_screens.UP_RUN
+SWIPE = page.SWIPE
+UP_RUN = pictures.UP_RUN
 
 
 class CanvasShot:
@@ -104,8 +100,7 @@ class PlayerChecks(unittest.TestCase):
     assert_fresh_board = screen.assert_fresh_board
 
     def setUp(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
-                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        page.assert_site_built(self)
 
     def start(self, ratio=1, touch=False, webgl2=True, view=GAME_VIEW):
         self.ratio = ratio
@@ -127,24 +122,24 @@ class PlayerChecks(unittest.TestCase):
     def evaluate(self, expression):
         return self.engine.evaluate(expression)
 
-    def wait_for(self, expression, what, timeout=POLL_TIMEOUT):
+    def wait_for(self, expression, what, timeout=wait.TIMEOUT):
         """The expression's value once it is true. A page that goes while the expression
         runs in it makes the engine fail the script: that is tried again."""
-        deadline = time.monotonic() + timeout
-        failure = None
-        while time.monotonic() < deadline:
-            try:
-                value = self.evaluate(expression)
-            except RuntimeError as error:
-                value, failure = None, error
-            if value:
-                return value
-            time.sleep(POLL_INTERVAL)
-        raise AssertionError("%s: timed out waiting for %s\nstatus %r, game %r, last failure %s" % (
-            self.engine.name, what, self.evaluate("document.getElementById('status') && " + STATUS),
-            self.evaluate("window.brevantStates && " + LAST_STATE), failure))
+        failures = []
 
-    def wait_status(self, wanted, timeout=LOAD_TIMEOUT):
+        def value():
+            try:
+                return self.evaluate(expression)
+            except RuntimeError as error:
+                failures[:] = [error]
+                return None
+
+        return wait.until(value, "%s: %s" % (self.engine.name, what), timeout=timeout, seen=lambda last: (
+            "%r\nstatus %r, game %r, last failure %s" % (
+                last, self.evaluate("document.getElementById('status') && " + STATUS),
+                self.evaluate("window.brevantStates && " + LAST_STATE), failures[0] if failures else None)))
+
+    def wait_status(self, wanted, timeout=wait.LOAD_TIMEOUT):
         return self.wait_for("(s => !window.brevantLeaving && document.readyState === 'complete' && s && s[0] === %r ? "
                              "s : null)(%s)" % (wanted, STATUS),
                              "the status area to show %r" % wanted, timeout)
@@ -166,38 +161,29 @@ class PlayerChecks(unittest.TestCase):
         self.evaluate(STATE_HOOK)
         self.box = self.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
                                  "(document.getElementById('canvas').getBoundingClientRect())")
-        return self.shot_until(self.shows_prompt, "the start prompt")
+        return self.shot_until(pictures.shows_prompt, "the start prompt")
 
     def shot(self):
         return CanvasShot(self.engine.screenshot(), self.box, self.ratio)
 
     def shot_until(self, predicate, what):
-        deadline = time.monotonic() + POLL_TIMEOUT
-        while time.monotonic() < deadline:
-            image = self.shot()
-            if predicate(image):
-                return image
-            time.sleep(POLL_INTERVAL)
-        raise AssertionError("%s: timed out waiting for %s on the canvas" % (self.engine.name, what))
+        return wait.until(self.shot, "%s: %s on the canvas" % (self.engine.name, what), accept=predicate,
+                          seen=lambda image: "another picture")
 
-    @staticmethod
-    def shows_prompt(image):
-        return screen.count_colour(image, screen.PROMPT) >= screen.PROMPT_PIXELS
-
-    def press(self, name):
-        """A key pressed and released, then two frames: a key after it comes in another frame."""
-        self.engine.key(name)
+    def press(self, *names):
+        """Keys pressed and released, all sent in one command, then two frames: a key after
+        them comes in another frame."""
+        self.engine.keys(*names)
         self.evaluate(FRAMES)
 
     def game_over(self):
         self.wait_state("s.over", "the game to end")
-        return self.shot_until(lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
-                               "the game-over screen")
+        return self.shot_until(pictures.shows_game_over, "the game-over screen")
 
     def new_game(self, start_head):
         self.press("Space")
         self.wait_state("s.waiting && !s.over", "a new game")
-        self.assert_fresh_board(self.shot_until(self.shows_prompt, "a new board"), start_head)
+        self.assert_fresh_board(self.shot_until(pictures.shows_prompt, "a new board"), start_head)
 
     def head(self, image):
         head = screen.snake_centres(image, CANVAS)[0]
@@ -226,7 +212,7 @@ class PlayerChecks(unittest.TestCase):
         self.assertEqual(self.evaluate("(c => [c.width, c.height, c.clientWidth, c.clientHeight])"
                                        "(document.getElementById('canvas'))"), [800, 600, 800, 600])
         start_head = self.assert_fresh_board(start)
-        self.assertGreaterEqual(test_browser.food_pixels(start), test_browser.FOOD_PIXELS, "no food on the board")
+        self.assertGreaterEqual(pictures.food_pixels(start), pictures.FOOD_PIXELS, "no food on the board")
 
         for keys, (across, down) in KEY_GAMES:
             with self.subTest(keys=keys):
@@ -239,15 +225,14 @@ class PlayerChecks(unittest.TestCase):
                 self.assertGreater(moved[1] * down, MOVED, where)
                 self.new_game(start_head)
 
-        # P straight after the first turn pauses the game behind its Paused screen, which
-        # holds still; P again lets it run on along its row to the edge.
-        self.press("Left")
-        self.press("P")
+        # P straight after the first turn, sent with it, pauses the game behind its Paused
+        # screen, which holds still; P again lets it run on along its row to the edge.
+        self.press("Left", "P")
         self.wait_state("s.paused", "the game to pause")
         paused = self.shot_until(screen.shows_paused, "the Paused screen")
-        time.sleep(STILL_WAIT)
-        self.assertLess(test_browser_failures.mean_difference(paused, self.shot()),
-                        test_browser_failures.SAME_PICTURE_DIFFERENCE, "the picture changed while paused")
+        time.sleep(pictures.STILL_WAIT)
+        self.assertLess(pictures.mean_difference(paused, self.shot()), pictures.SAME_PICTURE_DIFFERENCE,
+                        "the picture changed while paused")
         self.press("P")
         self.wait_state("!s.paused", "the game to resume")
         x, y = self.head(self.game_over())
@@ -268,10 +253,10 @@ class PlayerChecks(unittest.TestCase):
         self.assertLess(self.head(self.game_over())[0], screen.LEFT_EDGE_X, "the swipe did not send the snake left")
         self.engine.stroke([(x, y)])
         self.wait_state("s.waiting && !s.over", "a new game after a tap")
-        self.assert_fresh_board(self.shot_until(self.shows_prompt, "a new board"), start_head)
+        self.assert_fresh_board(self.shot_until(pictures.shows_prompt, "a new board"), start_head)
         self.engine.stroke([(x, y)])
         over = self.game_over()
-        self.assertLess(test_browser_screens.snake_blur(over)[1], start_head[1] - UP_RUN, "the tap did not send it up")
+        self.assertLess(pictures.snake_blur(over)[1], start_head[1] - UP_RUN, "the tap did not send it up")
         self.assert_clean_console()
 
     def test_phone_and_desktop_views_fit_at_the_device_ratio(self):
@@ -288,7 +273,7 @@ class PlayerChecks(unittest.TestCase):
                       "(document.getElementById('view'))" % (width, height))
         self.wait_for("(w => w.document.readyState === 'complete' && !!w.document.getElementById('status') && "
                       "w.document.getElementById('status').dataset.state === 'running')(%s)" % FRAME,
-                      "the game to run in the frame", LOAD_TIMEOUT)
+                      "the game to run in the frame", wait.LOAD_TIMEOUT)
         for name, width, height in FIT_VIEWS:
             with self.subTest(view=name):
                 self.check_fit("%s, %d by %d" % (name, width, height), width, height)
@@ -313,7 +298,7 @@ class PlayerChecks(unittest.TestCase):
         self.assertEqual((right - left) * 3, (bottom - top) * 4, where + ": the canvas is not 4:3 %r" % canvas)
         self.assertTrue(left >= 0 and top >= 0 and right <= width and bottom <= height,
                         where + ": the canvas %r is not inside the view" % canvas)
-        self.assertGreaterEqual(right - left, test_browser_screens.FIT_SHARE * min(width, height * 4 / 3),
+        self.assertGreaterEqual(right - left, page.FIT_SHARE * min(width, height * 4 / 3),
                                 where + ": the canvas is small %r" % canvas)
         # The drawing buffer follows the canvas, at the device's pixels, in the next frames.
         wanted = [round((right - left) * ratio), round((bottom - top) * ratio)]
@@ -321,7 +306,7 @@ class PlayerChecks(unittest.TestCase):
                       % (wanted[0], wanted[1], FRAME), where + ": a drawing buffer of %r" % wanted)
         # And shows the start prompt there, drawn at that size.
         self.box = canvas
-        self.shot_until(self.shows_prompt, where + ": the start prompt")
+        self.shot_until(pictures.shows_prompt, where + ": the start prompt")
 
     def test_no_webgl2_is_said_in_words(self):
         self.start(webgl2=False)
@@ -332,7 +317,7 @@ class PlayerChecks(unittest.TestCase):
         self.box = self.evaluate("(r => [r.left, r.top, r.right, r.bottom])"
                                  "(document.getElementById('canvas').getBoundingClientRect())")
         # Seen, not only in the page: light text over the canvas, once the browser has drawn it.
-        self.shot_until(lambda im: test_browser_failures.light_pixels(im) > test_browser_failures.STATUS_TEXT_PIXELS,
+        self.shot_until(lambda im: pictures.light_pixels(im) > pictures.STATUS_TEXT_PIXELS,
                         "the message over the canvas")
 
     def test_a_missing_file_is_named(self):
@@ -349,15 +334,15 @@ class PlayerChecks(unittest.TestCase):
         start_head = self.assert_fresh_board(self.load(self.serve().url))
         self.press("Left")
         self.game_over()
-        time.sleep(STILL_WAIT)
+        time.sleep(pictures.STILL_WAIT)
         before = self.shot()
         self.evaluate("window.loseContextForTest = Module.ctx.getExtension('WEBGL_lose_context'), "
                       "loseContextForTest.loseContext(), true")
-        self.assertIn("The picture was lost", self.wait_status("lost", POLL_TIMEOUT)[1])
+        self.assertIn("The picture was lost", self.wait_status("lost", wait.TIMEOUT)[1])
         self.evaluate("loseContextForTest.restoreContext(), true")
-        self.wait_status("running", POLL_TIMEOUT)
-        self.shot_until(lambda im: test_browser_failures.mean_difference(before, im) <
-                        test_browser_failures.SAME_PICTURE_DIFFERENCE, "the same board after the context came back")
+        self.wait_status("running", wait.TIMEOUT)
+        self.shot_until(lambda im: pictures.mean_difference(before, im) < pictures.SAME_PICTURE_DIFFERENCE,
+                        "the same board after the context came back")
         self.new_game(start_head)
         self.assert_clean_console()
 
@@ -365,11 +350,11 @@ class PlayerChecks(unittest.TestCase):
         self.start()
         served = self.site_copy()
         site = self.serve(served)
-        cache, files = test_browser_screens.Screens.kept_files(self, served)
+        cache, files = site_files.kept_files(served)
         self.load(site.url)
-        self.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the service worker", LOAD_TIMEOUT)
+        self.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the service worker", wait.LOAD_TIMEOUT)
         self.wait_for("caches.open(%r).then(c => c.keys()).then(k => k.length === %d)" % (cache, len(files)),
-                      "the game's files kept", LOAD_TIMEOUT)
+                      "the game's files kept", wait.LOAD_TIMEOUT)
         # The server goes, as the network does: nothing answers at its address any more.
         site.stop()
         self.load(site.url)

@@ -13,52 +13,22 @@ import time
 import unittest
 
 import cdp
+import page
+import pictures
 import screen
 import site_files
 import static_site
-import test_browser
+import wait
 
-SITE = test_browser.SITE
-LOAD_TIMEOUT = 60.0
-# At the throttled rate the files alone take several seconds.
-THROTTLED_LOAD_TIMEOUT = 180.0
-POLL_TIMEOUT = 30.0
-POLL_INTERVAL = 0.1
-
-# 400 kbit/s and 400 ms each way, in the DevTools protocol's bytes per second.
-THROTTLE = {"offline": False, "latency": 400, "downloadThroughput": 50000, "uploadThroughput": 50000}
-
-# The same picture drawn twice: software rendering gives the same pixels; the bound on the
-# mean difference per channel leaves room for a capture's rounding, not for another board.
-SAME_PICTURE_DIFFERENCE = 1.0
-# The status area's heading and text are light grey on black: this many such pixels show it.
-STATUS_TEXT_PIXELS = 500
-STATUS_TEXT_LEVEL = 140
+SITE = page.SITE
 
 PROGRESS = re.compile(r"(\d+) of (\d+) kB")
 
 
-def mean_difference(a, b):
-    total = 0
-    n = 0
-    for y in range(a.top, a.top + a.height, 2):
-        for x in range(a.left, a.left + a.width, 2):
-            total += sum(abs(p - q) for p, q in zip(a.pixel(x, y), b.pixel(x, y)))
-            n += 3
-    return total / n
-
-
-def light_pixels(image):
-    return sum(1 for y in range(image.top, image.top + image.height, 2)
-               for x in range(image.left, image.left + image.width, 2)
-               if min(image.pixel(x, y)) > STATUS_TEXT_LEVEL)
-
-
-class PageFailures(test_browser.PageHelpers, unittest.TestCase):
+class PageFailures(page.PageHelpers, unittest.TestCase):
 
     def setUp(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
-                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        self.assert_site_built()
 
     def open_page(self, site=SITE, flags=(), throttle=False):
         served = static_site.StaticSite(site)
@@ -66,60 +36,19 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         self.browser = cdp.Chromium(flags)
         self.addCleanup(self.browser.stop)
         self.page = self.browser.page
-        self.view(test_browser.FULL_VIEW)
+        self.view(page.FULL_VIEW)
         self.page.call("Runtime.enable")
         self.page.call("Log.enable")
         if throttle:
             self.page.call("Network.enable")
-            self.page.call("Network.emulateNetworkConditions", **THROTTLE)
+            self.page.call("Network.emulateNetworkConditions", **page.THROTTLE)
         self.page.call("Page.navigate", url=served.url)
 
-    def status(self):
-        """The status area's state and text, or None before the page has made it."""
-        return self.page.evaluate("(e => e && e.dataset.state ? [e.dataset.state, e.hidden, e.innerText] : null)"
-                                  "(document.getElementById('status'))")
-
-    def wait_for_state(self, wanted, timeout=LOAD_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        seen = None
-        while time.monotonic() < deadline:
-            seen = self.status()
-            if seen and seen[0] == wanted:
-                return seen
-            time.sleep(POLL_INTERVAL)
-        raise AssertionError("the status area never showed %r; last %r\n%s" % (wanted, seen, "\n".join(self.console())))
-
-    def wait_for_start_prompt(self, timeout=LOAD_TIMEOUT):
+    def wait_for_start_prompt(self, timeout=wait.LOAD_TIMEOUT):
         # The page places the canvas once it has loaded; its place is read after that.
         self.wait_for_state("running", timeout)
         self.origin = self.canvas_origin()
-        self.capture_until(screen.PROMPT[2],
-                           lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
-                           "the start prompt", timeout)
-
-    def page_problems(self):
-        """Console lines that are not frame rates, exceptions, and the browser's own warnings
-        and errors other than a missing favicon."""
-        problems = [line for line in self.console() if not line.isdigit()]
-        for method, params in self.page.events:
-            if method == "Log.entryAdded" and params["entry"]["level"] in ("warning", "error"):
-                entry = params["entry"]
-                if entry.get("url", "").endswith("/favicon.ico"):
-                    continue
-                problems.append("%s %s: %s" % (entry["source"], entry["level"], entry["text"]))
-        return problems
-
-    def assert_message_shown(self, heading, *phrases):
-        state, hidden, text = self.wait_for_state("failed")
-        self.assertFalse(hidden)
-        self.assertIn(heading, text)
-        for phrase in phrases:
-            self.assertIn(phrase, text)
-        self.assertIn("Reload", text)
-        # Seen, not only in the DOM: light text over the canvas's place.
-        self.origin = self.canvas_origin()
-        self.assertGreater(light_pixels(self.capture(test_browser.CANVAS)), STATUS_TEXT_PIXELS,
-                           "the message is not to be seen over the canvas")
+        self.capture_until(screen.PROMPT[2], pictures.shows_prompt, "the start prompt", timeout)
 
     def test_lost_context_given_back_shows_the_same_board(self):
         self.open_page()
@@ -131,12 +60,11 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         # A finished game holds still and shows the most state: the snake at the edge, the
         # score, the blur and the game-over texts.
         self.key("Left")
-        over = self.capture_until(
-            test_browser.CANVAS, lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
-            "the game over at the grid's edge")
-        time.sleep(test_browser.STILL_WAIT)
-        before = self.capture(test_browser.CANVAS)
-        self.assertLess(mean_difference(over, before), SAME_PICTURE_DIFFERENCE, "the game-over screen did not hold still")
+        over = self.capture_until(page.CANVAS, pictures.shows_game_over, "the game over at the grid's edge")
+        time.sleep(pictures.STILL_WAIT)
+        before = self.capture(page.CANVAS)
+        self.assertLess(pictures.mean_difference(over, before), pictures.SAME_PICTURE_DIFFERENCE,
+                        "the game-over screen did not hold still")
 
         self.page.evaluate("window.loseContextForTest = Module.ctx.getExtension('WEBGL_lose_context'),"
                            " loseContextForTest.loseContext(), true")
@@ -144,19 +72,18 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
         self.assertIn("The picture was lost", text)
         self.assertTrue(self.page.evaluate("Module.ctx.isContextLost()"))
         # A few frames' time with no context: the game must not draw, compile or complain.
-        time.sleep(test_browser.STILL_WAIT)
+        time.sleep(pictures.STILL_WAIT)
         self.page.evaluate("loseContextForTest.restoreContext(), true")
-        self.wait_for_state("running", POLL_TIMEOUT)
-        after = self.capture_until(test_browser.CANVAS,
-                                   lambda im: mean_difference(before, im) < SAME_PICTURE_DIFFERENCE,
+        self.wait_for_state("running", wait.TIMEOUT)
+        after = self.capture_until(page.CANVAS,
+                                   lambda im: pictures.mean_difference(before, im) < pictures.SAME_PICTURE_DIFFERENCE,
                                    "the same game-over board after the context came back")
         self.assertLess(screen.snake_centres(after)[0][0], screen.LEFT_EDGE_X)
 
         # The rebuilt game plays on: Space builds a new board in the new context.
         self.key("Space")
-        self.assert_fresh_board(self.capture_until(
-            test_browser.CANVAS, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
-            "a new board after the context came back"))
+        self.assert_fresh_board(self.capture_until(page.CANVAS, pictures.shows_prompt,
+                                                   "a new board after the context came back"))
         self.assertEqual(self.page_problems(), [])
 
     def test_no_webgl2_says_so(self):
@@ -196,16 +123,17 @@ class PageFailures(test_browser.PageHelpers, unittest.TestCase):
     def test_slow_connection_shows_progress_before_the_first_frame(self):
         self.open_page(throttle=True)
         seen = []
-        deadline = time.monotonic() + THROTTLED_LOAD_TIMEOUT
-        while time.monotonic() < deadline:
+
+        def loading():
             status = self.status()
-            if status and status[0] != "loading":
-                break
-            if status:
+            if status and status[0] == "loading":
                 match = PROGRESS.search(status[2])
                 if match:
                     seen.append((int(match.group(1)), int(match.group(2))))
-            time.sleep(POLL_INTERVAL)
+            return status
+
+        wait.until(loading, "the files to arrive", accept=lambda status: status and status[0] != "loading",
+                   timeout=page.THROTTLED_LOAD_TIMEOUT, seen=lambda status: "%r, progress %r" % (status, seen))
         self.assertEqual(self.status()[0], "running", "the game did not start: %r" % (self.status(),))
         partial = [(done, total) for done, total in seen if 0 < done < total]
         self.assertTrue(partial, "no progress shown while the files arrived: %r" % seen)

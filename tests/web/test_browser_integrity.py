@@ -14,15 +14,11 @@ import tempfile
 import unittest
 from collections import Counter
 
-import cdp
+import page
 import site_files
-import static_site
-import test_browser
-import test_browser_failures
-import test_browser_screens
+import wait
 
-SITE = test_browser.SITE
-LOAD_TIMEOUT = test_browser.LOAD_TIMEOUT
+SITE = page.SITE
 # Nothing the browser gets may be kept in its HTTP cache: only the service worker keeps files.
 NO_STORE = {"Cache-Control": "no-store"}
 OFFLINE = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
@@ -40,43 +36,18 @@ def cut_to_half(data):
     return data[:len(data) // 2]
 
 
-class PageHelpers(test_browser.PageHelpers):
-    """The other browser tests' ways with a page, and a site copied into a folder of the
-    test's own, served by a server of its own."""
-    emulate = test_browser_screens.Screens.emulate
-    wait_for = test_browser_screens.Screens.wait_for
-    load = test_browser_screens.Screens.load
-    frames = test_browser_screens.Screens.frames
-    wait_prompt = test_browser_screens.Screens.wait_prompt
-    status = test_browser_failures.PageFailures.status
-    wait_for_state = test_browser_failures.PageFailures.wait_for_state
-    page_problems = test_browser_failures.PageFailures.page_problems
-    assert_message_shown = test_browser_failures.PageFailures.assert_message_shown
+class FilesOnTheirWay(page.PageHelpers, unittest.TestCase):
+    """Each case with a site copied into a folder of the test's own, served by a server of
+    its own."""
 
     def setUp(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
-                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        self.assert_site_built()
 
     def copy_site(self):
         folder = tempfile.mkdtemp(prefix="brevant-integrity-")
         self.addCleanup(shutil.rmtree, folder, True)
         shutil.copytree(SITE, folder, dirs_exist_ok=True)
         return folder
-
-    def open_browser(self, folder, headers=None):
-        """A Chromium of its own on the page's game view, and the folder served; returns the
-        server."""
-        served = static_site.StaticSite(folder, headers)
-        self.addCleanup(served.stop)
-        self.served = served
-        self.browser = cdp.Chromium()
-        self.addCleanup(self.browser.stop)
-        self.page = self.browser.page
-        self.emulate(*test_browser.FULL_VIEW)
-        self.page.call("Runtime.enable")
-        self.page.call("Log.enable")
-        self.page.call("Network.enable")
-        return served
 
     def visit_once(self, url, folder):
         """Loads the page and waits until the service worker keeps every file of the build."""
@@ -85,7 +56,7 @@ class PageHelpers(test_browser.PageHelpers):
         try:
             self.wait_for("caches.keys().then(names => names.length === 1 && names[0] === %s ? caches.open(names[0]) "
                           ": null).then(c => c ? c.keys() : []).then(k => k.length === %d)"
-                          % (json.dumps(cache), len(files)), "the files in the cache " + cache, LOAD_TIMEOUT)
+                          % (json.dumps(cache), len(files)), "the files in the cache " + cache, wait.LOAD_TIMEOUT)
         except AssertionError as failure:
             # Where the worker got to, and what the server was asked for.
             worker = self.page.evaluate(
@@ -115,14 +86,6 @@ class PageHelpers(test_browser.PageHelpers):
         """The network gone for the page, and the server with it."""
         self.page.call("Network.emulateNetworkConditions", **OFFLINE)
         served.stop()
-
-    def wait_playing(self):
-        self.wait_for_state("running")
-        self.origin = self.canvas_origin()
-        self.assert_fresh_board(self.wait_prompt())
-
-
-class FilesOnTheirWay(PageHelpers, unittest.TestCase):
 
     def test_a_first_visit_asks_for_each_file_once(self):
         folder = self.copy_site()

@@ -9,13 +9,11 @@ own Chromium and site server."""
 import base64
 import unittest
 
+import page
+import pictures
 import png
-import test_browser
-import test_browser_failures
-import test_browser_integrity
 
-SITE = test_browser.SITE
-POLL_TIMEOUT = test_browser.POLL_TIMEOUT
+SITE = page.SITE
 
 # What a host may send: the page's own files, the game's script as the blob the page makes
 # of it, and its WebAssembly compiled.
@@ -42,12 +40,15 @@ RING_SHARE = 0.8
 TAB_STOPS = 4
 
 
-class ThePage(test_browser_integrity.PageHelpers, unittest.TestCase):
+class ThePage(page.PageHelpers, unittest.TestCase):
+
+    def setUp(self):
+        self.assert_site_built()
 
     def open_page(self, headers=None, throttle=False, before=None):
         served = self.open_browser(SITE, headers)
         if throttle:
-            self.page.call("Network.emulateNetworkConditions", **test_browser_failures.THROTTLE)
+            self.page.call("Network.emulateNetworkConditions", **page.THROTTLE)
         if before:
             self.page.call("Page.enable")
             self.page.call("Page.addScriptToEvaluateOnNewDocument", source=before)
@@ -76,11 +77,11 @@ class ThePage(test_browser_integrity.PageHelpers, unittest.TestCase):
         self.assertEqual(words[2], "visible")
         shot = png.decode(base64.b64decode(self.page.call("Page.captureScreenshot", format="png")["data"]))
         light = sum(1 for i in range(0, len(shot[3]), shot[2]) if min(shot[3][i:i + 3]) > RING_LEVEL)
-        self.assertGreater(light, test_browser_failures.STATUS_TEXT_PIXELS, "the page's words are not to be seen")
+        self.assertGreater(light, pictures.STATUS_TEXT_PIXELS, "the page's words are not to be seen")
 
     def test_nothing_moves_before_the_first_fit(self):
         self.open_page(throttle=True, before=SHIFTS)
-        self.wait_for_state("running", test_browser_failures.THROTTLED_LOAD_TIMEOUT)
+        self.wait_for_state("running", page.THROTTLED_LOAD_TIMEOUT)
         shift = self.page.evaluate("window.layoutShift")
         print("layout shift on a throttled load: %.4f" % shift)
         self.assertLess(shift, MOST_SHIFT)
@@ -138,7 +139,7 @@ class ThePage(test_browser_integrity.PageHelpers, unittest.TestCase):
         # it is seen.
         self.page.evaluate("Module.canvas.blur(), true")
         for _ in range(TAB_STOPS):
-            self.key_tab()
+            self.key("Tab")
             if self.focused():
                 break
         self.assertTrue(self.focused(), "Tab does not bring the focus to the canvas")
@@ -149,11 +150,6 @@ class ThePage(test_browser_integrity.PageHelpers, unittest.TestCase):
         width, height, channels, pixels = png.decode(base64.b64decode(band["data"]))
         ring = sum(1 for i in range(0, len(pixels), channels) if min(pixels[i:i + 3]) > RING_LEVEL)
         self.assertGreater(ring, RING_SHARE * width, "no focus ring to be seen above the canvas")
-
-    def key_tab(self):
-        fields = {"key": "Tab", "code": "Tab", "windowsVirtualKeyCode": 9, "nativeVirtualKeyCode": 9}
-        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
-        self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
 
 
 if __name__ == "__main__":

@@ -4,13 +4,16 @@ it within the page does not), and a scripted gamepad (navigator.getGamepads repl
 the page loads, in the standard mapping) starts, steers and restarts the game, with the
 prompts then naming its buttons."""
 
+import json
 import time
 import unittest
 
+import page
+import pictures
 import screen
-import test_browser
-import test_browser_screens
+import wait
 
+# Not a wait for an event: how long a paused picture is watched to stay put.
 STILL_SECONDS = 1.0
 
 # One scripted pad in the standard mapping: its buttons and axes are set by the test
@@ -33,8 +36,25 @@ BUTTON_A = 0
 BUTTON_START = 9
 BUTTON_LEFT = 14
 STICK_RIGHT = 0.8
-
-KEY_P = ("p", "KeyP", 80)
+# Holds on the scripted pad (see pad_taps), each for two animation frames, then let go and
+# then a script run, all in one script of the page.
+PAD_TAPS = """(holds => new Promise(done => {
+  const pad = window.testPad;
+  const next = i => {
+    if (i === holds.length) {
+      pad.pressed = {};
+      pad.axes = [0, 0, 0, 0];
+      %s;
+      done(true);
+      return;
+    }
+    const [button, stickX] = holds[i];
+    pad.pressed = button === null ? {} : {[button]: true};
+    pad.axes = [stickX, 0, 0, 0];
+    requestAnimationFrame(() => requestAnimationFrame(() => next(i + 1)));
+  };
+  next(0);
+}))(%s)"""
 # Fewer pixels than the words that differ take at the prompts' size.
 PAD_PROMPT_DIFFERENCE = 20
 
@@ -42,47 +62,40 @@ PAUSED = screen.PAUSED
 CONTINUE = screen.CONTINUE
 
 
-class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
-    # The page test's own page: served, in a Chromium of its own.
-    setUp = test_browser.Browser.setUp
+class BrowserPause(page.PageHelpers, unittest.TestCase):
+    def setUp(self):
+        self.open_site()
 
     def load(self):
-        self.view(test_browser.FULL_VIEW)
+        self.view(page.FULL_VIEW)
         self.page.call("Runtime.enable")
         self.page.call("Page.enable")
         self.page.call("Page.addScriptToEvaluateOnNewDocument", source=SCRIPTED_PAD)
         self.page.call("Page.navigate", url=self.url)
-        deadline = time.monotonic() + test_browser.LOAD_TIMEOUT
-        while self.page.evaluate("document.readyState") != "complete" and time.monotonic() < deadline:
-            time.sleep(0.05)
+        self.wait_for("document.readyState === 'complete'", "the page to load", wait.LOAD_TIMEOUT)
         self.origin = self.canvas_origin()
-        start = self.capture_until(test_browser.CANVAS, self.shows_prompt, "the start prompt",
-                                   test_browser.LOAD_TIMEOUT)
+        start = self.capture_until(page.CANVAS, pictures.shows_prompt, "the start prompt", wait.LOAD_TIMEOUT)
         self.start_head = self.assert_fresh_board(start)
 
-    @staticmethod
-    def shows_prompt(image):
-        return screen.count_colour(image, screen.PROMPT) >= screen.PROMPT_PIXELS
+    def left_then(self, script):
+        """Left, and the script in the same task of the page as Left's press, so that nothing
+        (no frame of the game, no step of the snake towards the edge) comes between them."""
+        self.page.evaluate("window.addEventListener('keydown', () => { %s; }, {capture: true, once: true}), true"
+                           % script)
+        self.key("Left")
 
-    def press_p(self):
-        key, code, number = KEY_P
-        fields = {"key": key, "code": code, "windowsVirtualKeyCode": number, "nativeVirtualKeyCode": number}
-        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **fields)
-        self.page.call("Input.dispatchKeyEvent", type="keyUp", **fields)
-
-    def pad(self, button=None, stick_x=0.0):
-        """Sets the scripted pad: at most one button held, and the stick's x."""
-        self.page.evaluate("window.testPad.pressed = {%s}; window.testPad.axes = [%r, 0, 0, 0]" %
-                           ("" if button is None else "%d: true" % button, stick_x))
+    def pad_taps(self, *holds, then="true"):
+        """Holds each of holds ((a button or None, the stick's x)) on the scripted pad until
+        the game has surely read it (two animation frames), one after another, then lets go
+        and runs the script then: all in one script of the page, so that nothing of the
+        test's comes between them."""
+        self.page.evaluate(PAD_TAPS % (then, json.dumps(holds)))
 
     def tap(self, button):
-        """Holds a pad button until the game has surely read it (two animation frames), then lets go."""
-        self.pad(button)
-        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
-        self.pad()
+        self.pad_taps((button, 0.0))
 
     def paused_screen(self, what):
-        image = self.capture_until(test_browser.CANVAS, screen.shows_paused, "the Paused screen " + what)
+        image = self.capture_until(page.CANVAS, screen.shows_paused, "the Paused screen " + what)
         self.assertLess(screen.count_colour(image, screen.GAME_OVER), screen.ABSENT_PIXELS)
         self.assertGreaterEqual(screen.count_colour(image, screen.TITLE), screen.TITLE_PIXELS)
         return image
@@ -90,69 +103,57 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
     def assert_still(self, paused, what):
         deadline = time.monotonic() + STILL_SECONDS
         while time.monotonic() < deadline:
-            self.assertEqual(self.capture(test_browser.CANVAS).pixels, paused.pixels,
+            self.assertEqual(self.capture(page.CANVAS).pixels, paused.pixels,
                              "the picture changed while paused " + what)
 
     def resume(self, what):
-        self.press_p()
-        self.capture_until(test_browser.CANVAS,
+        self.key("P")
+        self.capture_until(page.CANVAS,
                            lambda im: screen.count_colour(im, PAUSED) < screen.ABSENT_PIXELS,
                            "the game to resume " + what)
 
     def runs_to_the_edge(self, towards):
         """Waits for the game to end and checks that the snake ran along its row to the left
         (towards -1) or the right (1) edge of the grid."""
-        self.capture_until(screen.SNAKE_BAND,
-                           lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
-                           "the game to end")
-        head = screen.snake_centres(self.capture(test_browser.CANVAS))[0]
+        self.capture_until(screen.SNAKE_BAND, pictures.shows_game_over, "the game to end")
+        head = screen.snake_centres(self.capture(page.CANVAS))[0]
         self.assertIsNotNone(head)
         self.assertLess(abs(head[1] - self.start_head[1]), 8, "the snake left its row")
-        edge = head[0] if towards < 0 else test_browser.CANVAS[2] - head[0]
+        edge = head[0] if towards < 0 else page.CANVAS[2] - head[0]
         self.assertLess(edge, screen.LEFT_EDGE_X, "the snake did not run to the edge it was sent to")
 
     def new_game(self):
-        self.capture_until(screen.SNAKE_BAND,
-                           lambda im: screen.count_colour(im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS,
-                           "the game to end")
+        self.capture_until(screen.SNAKE_BAND, pictures.shows_game_over, "the game to end")
         self.key("Space")
-        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")
-
-    def frames(self):
-        """Two animation frames: the game has run a frame in between."""
-        self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board")
 
     def test_pause_on_the_page(self):
         self.load()
         # Focus moving within the page leaves the game running to the grid's edge.
-        self.key("Left")
-        self.page.evaluate("document.getElementById('canvas').blur()")
+        self.left_then("document.getElementById('canvas').blur()")
         self.new_game()
         self.page.evaluate("document.getElementById('canvas').focus()")
 
         # The browser window losing the keyboard straight after the first turn pauses it.
-        self.key("Left")
-        self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+        self.left_then("window.dispatchEvent(new FocusEvent('blur'))")
         self.paused_screen("after the window lost the keyboard")
         self.resume("after the window lost the keyboard")
 
         # A new game, whose page is hidden (its visibility as the browser reports it when
         # another tab comes to the front) and shown again: still paused.
         self.new_game()
-        self.key("Left")
-        self.page.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
-                           "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
-                           "document.dispatchEvent(new Event('visibilitychange'))")
+        self.left_then("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                       "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                       "document.dispatchEvent(new Event('visibilitychange'))")
         self.page.evaluate("delete document.hidden; delete document.visibilityState;"
                            "document.dispatchEvent(new Event('visibilitychange'))")
         paused = self.paused_screen("after the page was hidden")
         self.assert_still(paused, "after the page was shown again")
         self.resume("after the page was hidden")
 
-        # P straight after the first turn; P again resumes.
+        # P straight after the first turn, sent with it; P again resumes.
         self.new_game()
-        self.key("Left")
-        self.press_p()
+        self.keys("Left", "P")
         paused = self.paused_screen("after P")
         self.assert_still(paused, "after P")
         self.resume("after P")
@@ -166,12 +167,9 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
 
         # A restarts it; the stick starts the new game to the right; Start pauses and resumes.
         self.tap(BUTTON_A)
-        again = self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        again = self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after A")
         self.assert_fresh_board(again, self.start_head)
-        self.pad(stick_x=STICK_RIGHT)
-        self.frames()
-        self.pad()
-        self.tap(BUTTON_START)
+        self.pad_taps((None, STICK_RIGHT), (BUTTON_START, 0.0))
         paused = self.paused_screen("after Start")
         self.assert_still(paused, "after Start")
         self.tap(BUTTON_START)
@@ -179,41 +177,38 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
 
         # A new game, whose pad is pulled out straight after its first turn: it pauses.
         self.tap(BUTTON_A)
-        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
-        self.tap(BUTTON_LEFT)
-        self.page.evaluate("window.testPad.connected = false")
+        self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after A")
+        self.pad_taps((BUTTON_LEFT, 0.0), then="window.testPad.connected = false")
         self.paused_screen("after the pad was pulled out")
 
     def test_a_gamepad_puts_the_prompts_in_its_terms(self):
-        span = test_browser_screens.ink_span
+        span = pictures.ink_span
         self.load()
         # The keys' restart prompt first, to measure the pad's against.
         self.key("Left")
         self.runs_to_the_edge(-1)
-        keys_restart = span(self.capture(test_browser.CANVAS), screen.RESTART)
+        keys_restart = span(self.capture(page.CANVAS), screen.RESTART)
         self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
                          "Game over. Score 0. Press Space to play again.")
         self.tap(BUTTON_A)
-        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
-        self.tap(BUTTON_LEFT)
-        self.tap(BUTTON_START)
+        self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after A")
+        self.pad_taps((BUTTON_LEFT, 0.0), (BUTTON_START, 0.0))
         self.paused_screen("after Start")
         self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
                          "Paused. Press Start to continue.")
-        pad_resume = span(self.capture(test_browser.CANVAS), CONTINUE)
+        pad_resume = span(self.capture(page.CANVAS), CONTINUE)
         self.tap(BUTTON_START)
         self.runs_to_the_edge(-1)
-        pad_restart = span(self.capture(test_browser.CANVAS), screen.RESTART)
+        pad_restart = span(self.capture(page.CANVAS), screen.RESTART)
         self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
                          "Game over. Score 0. Press A to play again.")
         # "Press A to restart" is shorter than "Press SPACE to restart"; "Press START to
         # continue" longer than "Press P to continue".
         self.key("Space")
-        self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after Space")
-        self.key("Left")
-        self.press_p()
+        self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after Space")
+        self.keys("Left", "P")
         self.paused_screen("after P")
-        keys_resume = span(self.capture(test_browser.CANVAS), CONTINUE)
+        keys_resume = span(self.capture(page.CANVAS), CONTINUE)
         print("prompt widths: keys' restart %d, resume %d; pad's restart %d, resume %d" %
               (keys_restart, keys_resume, pad_restart, pad_resume))
         self.assertLess(pad_restart, keys_restart - PAD_PROMPT_DIFFERENCE, "the pad's restart prompt")

@@ -10,22 +10,21 @@ taking over; the zip for a game host playing from a fresh folder."""
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
 import zipfile
 
 import cdp
+import page
+import pictures
 import screen
+import site_files
 import static_site
-import test_browser
+import wait
 
-SITE = test_browser.SITE
+SITE = page.SITE
 ZIP = os.path.join(os.path.dirname(SITE), "brevant-web.zip")
-SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-LOAD_TIMEOUT = test_browser.LOAD_TIMEOUT
-POLL_TIMEOUT = test_browser.POLL_TIMEOUT
 
 # (name, CSS width, CSS height, device pixels per CSS pixel, a phone or tablet with touch)
 VIEWS = (
@@ -39,16 +38,11 @@ VIEWS = (
     ("full HD", 1920, 1080, 1, False),
     ("4K", 3840, 2160, 1, False),
 )
-# The canvas is at least this share of the largest 4:3 box the window holds: the heading
-# and the key line may take a little room from it, not much.
-FIT_SHARE = 0.85
 # The page's own cap on device pixels per CSS pixel, and on the drawing buffer's width.
 MAX_RATIO = 3
 MAX_BUFFER_WIDTH = 3200
 
-# A window in which the page's heading and key line leave the canvas exactly 800 by 600
-# CSS pixels, so that the desktop play test's pixel checks apply unchanged.
-GAME_VIEW = test_browser.FULL_VIEW
+GAME_VIEW = page.FULL_VIEW
 
 # The score's box in canvas pixels, on the clear colour above the board; a glyph's edge
 # passes from the clear colour to the score's within about one device pixel, as in the
@@ -60,25 +54,22 @@ EDGE_LOW, EDGE_HIGH = 0.05, 0.95
 MIN_EDGES = 100
 MAX_RAMP = 1.5
 
-# A swipe's length in CSS pixels, well past the page's minimum, and a tap's slip, well under it.
-SWIPE = 60
+SWIPE = page.SWIPE
+# A tap's slip, well under the page's minimum swipe.
 SLIP = 4
 # A new game's snake is in the middle column. Blurred at the end of a run up the board, it
 # lies within SAME_COLUMN pixels of its start's column, or in the next column left between
 # SAME_COLUMN and ONE_COLUMN pixels left of it, and at least UP_RUN pixels above its start.
 SAME_COLUMN = 6
 ONE_COLUMN = 40
-UP_RUN = 100
-# The snake's teal shows through the game-over blur: green and blue well above red, where
-# the floor is grey, the walls brown and the food red.
-TEAL_MARGIN = 15
-TEAL_PIXELS = 200
+UP_RUN = pictures.UP_RUN
 # The tap prompts are far shorter than the keys' ("Tap to start!" beside "Press LEFT, RIGHT
 # or UP to start!"): the width their ink spans on the canvas tells them apart.
 SHORT_SHARE = 0.7
 # Where a thumb rests on an upright phone: below the board and its key line.
 THUMB_Y = 760
-HINT_TIMEOUT = 30.0
+# Not a wait for an event: how long a finger rests before it drags, as a long press does.
+LONG_PRESS = 1.0
 
 
 def ramp_mean(rows):
@@ -101,31 +92,10 @@ def ramp_mean(rows):
     return edges, between_total / max(edges, 1)
 
 
-def ink_span(image, text):
-    """How wide the pixels of a text's colour in its box spread, left to right; 0 if none."""
-    colour, tolerance, (x0, y0, x1, y1) = text
-    xs = [x for y in range(y0, y1) for x in range(x0, x1)
-          if all(abs(a - b) <= tolerance for a, b in zip(image.pixel(x, y), colour))]
-    return max(xs) - min(xs) + 1 if xs else 0
-
-
-def snake_blur(image):
-    """The centre of the snake's teal pixels on the canvas, also on the game-over screen."""
-    points = []
-    for y in range(0, 600):
-        for x in range(0, 800):
-            r, g, b = image.pixel(x, y)
-            if g - r > TEAL_MARGIN and b - r > TEAL_MARGIN:
-                points.append((x, y))
-    assert len(points) >= TEAL_PIXELS, "no snake on the canvas"
-    return sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)
-
-
-class Screens(test_browser.PageHelpers, unittest.TestCase):
+class Screens(page.PageHelpers, unittest.TestCase):
 
     def setUp(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
-                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        self.assert_site_built()
         self.browser = cdp.Chromium()
         self.addCleanup(self.browser.stop)
         self.page = self.browser.page
@@ -140,34 +110,8 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.addCleanup(shutil.rmtree, path, True)
         return path
 
-    def emulate(self, width, height, scale=1, touch=False):
-        self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
-                       mobile=touch)
-        self.page.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
-
-    def wait_for(self, expression, what, timeout=POLL_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = self.page.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for " + what + "\n" + self.page_state())
-
     def spoken(self):
         return self.page.evaluate("document.getElementById('spoken').textContent")
-
-    def load(self, url):
-        """Opens the page and waits for the game's first frame, after which the game has
-        told the page its state."""
-        self.page.call("Runtime.enable")
-        self.page.call("Page.navigate", url=url)
-        self.wait_for("document.readyState === 'complete' && document.getElementById('spoken').textContent !== ''",
-                      "the game's first frame", LOAD_TIMEOUT)
-
-    def frames(self, n=2):
-        self.page.evaluate("new Promise(done => { let n = %d; const next = () => --n < 0 ? done() : "
-                           "requestAnimationFrame(next); next(); })" % n)
 
     def touch(self, kind, points=()):
         self.page.call("Input.dispatchTouchEvent", type=kind, touchPoints=[{"x": x, "y": y} for x, y in points])
@@ -189,13 +133,8 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.touch("touchMove", [(x + dx, y + dy)])
         self.touch("touchEnd")
 
-    def wait_prompt(self):
-        return self.capture_until(test_browser.CANVAS, lambda im: screen.count_colour(
-            im, screen.PROMPT) >= screen.PROMPT_PIXELS, "the start prompt", LOAD_TIMEOUT)
-
     def wait_game_over(self):
-        return self.capture_until(test_browser.CANVAS, lambda im: screen.count_colour(
-            im, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS, "the game to end")
+        return self.capture_until(page.CANVAS, pictures.shows_game_over, "the game to end")
 
     def swipes_at_once(self, moves):
         """Swipes of (dx, dy) one after another, all in one task of the page, so that all of
@@ -232,7 +171,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.assertEqual(canvas, [round(v) for v in canvas], where + ": the canvas is not on whole pixels")
         self.assertEqual((right - left) * 3, (bottom - top) * 4, where + ": the canvas is not 4:3 %r" % canvas)
         largest = min(width, height * 4 / 3)
-        self.assertGreaterEqual(right - left, FIT_SHARE * largest, where + ": the canvas is small %r" % canvas)
+        self.assertGreaterEqual(right - left, page.FIT_SHARE * largest, where + ": the canvas is small %r" % canvas)
         for box in boxes:
             if box is not None:
                 self.assertTrue(box[0] >= 0 and box[1] >= 0 and box[2] <= width and box[3] <= height,
@@ -297,7 +236,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.assert_fresh_board(self.wait_prompt(), start_head)
         # A tap while it waits is Up: the snake runs up its column to the top.
         self.tap()
-        x, y = snake_blur(self.wait_game_over())
+        x, y = pictures.snake_blur(self.wait_game_over())
         self.assertLess(abs(x - start_head[0]), SAME_COLUMN, "the snake left its column")
         self.assertLess(y, start_head[1] - UP_RUN, "the snake did not run up")
 
@@ -307,7 +246,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.tap()
         self.wait_prompt()
         self.swipes_at_once([[-SWIPE, 0], [0, -SWIPE]])
-        x, y = snake_blur(self.wait_game_over())
+        x, y = pictures.snake_blur(self.wait_game_over())
         self.assertTrue(start_head[0] - ONE_COLUMN < x < start_head[0] - SAME_COLUMN,
                         "not one step left: the snake ended at %r, from %r" % ((x, y), start_head))
         self.assertLess(y, start_head[1] - UP_RUN, "the snake did not run up")
@@ -329,7 +268,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
             self.touch("touchMove", [(x - spread, y), (x + spread, y)])
         self.touch("touchEnd")
         self.touch("touchStart", [(x, y)])
-        time.sleep(1.0)
+        time.sleep(LONG_PRESS)
         for step in range(1, 6):
             self.touch("touchMove", [(x, y + step * 20)])
         self.touch("touchEnd")
@@ -343,9 +282,9 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         return self.spoken()
 
     def prompt_span(self, text, what):
-        """The span of a prompt once it is drawn sharp (see ink_span)."""
-        image = self.capture_until(test_browser.CANVAS, lambda im: ink_span(im, text) > 0, what)
-        return ink_span(image, text)
+        """The span of a prompt once it is drawn sharp (see pictures.ink_span)."""
+        image = self.capture_until(page.CANVAS, lambda im: pictures.ink_span(im, text) > 0, what)
+        return pictures.ink_span(image, text)
 
     def test_prompts_follow_the_input_last_used(self):
         # A touch screen's page starts with the tap texts, on the canvas and in the spoken line.
@@ -353,7 +292,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.load(self.serve(SITE))
         self.origin = self.canvas_origin()
         self.assertEqual(self.spoken(), "Swipe or tap to start.")
-        tap_start = ink_span(self.wait_prompt(), screen.PROMPT)
+        tap_start = pictures.ink_span(self.wait_prompt(), screen.PROMPT)
         self.swipe(-SWIPE, 0)
         self.wait_game_over()
         self.assertEqual(self.wait_spoken("Game over", "game over spoken"), "Game over. Score 0. Tap to play again.")
@@ -361,7 +300,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         # A key puts the keys' texts back.
         self.key("Space")
         self.assertEqual(self.wait_spoken("Press", "the new game spoken"), "Press Left, Right or Up to start.")
-        key_start = ink_span(self.wait_prompt(), screen.PROMPT)
+        key_start = pictures.ink_span(self.wait_prompt(), screen.PROMPT)
         self.key("Left")
         self.wait_game_over()
         self.assertEqual(self.wait_spoken("Game over", "game over spoken"),
@@ -370,7 +309,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         # And a tap the taps' again.
         self.tap()
         self.assertEqual(self.wait_spoken("Swipe", "the new game spoken"), "Swipe or tap to start.")
-        again = ink_span(self.wait_prompt(), screen.PROMPT)
+        again = pictures.ink_span(self.wait_prompt(), screen.PROMPT)
         print("prompt widths: tap start %d, restart %d; keys' start %d, restart %d" %
               (tap_start, tap_restart, key_start, key_restart))
         self.assertLess(tap_start, SHORT_SHARE * key_start, "the start prompt is not the tap's")
@@ -403,7 +342,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.wait_for("window.buttonClicks === 1", "the button's click")
         self.frames(4)
         self.assertTrue(self.spoken().startswith("Game over"), "the button's tap started a new game")
-        self.wait_for("document.getElementById('hint').hidden", "the hint to go", HINT_TIMEOUT)
+        self.wait_for("document.getElementById('hint').hidden", "the hint to go")
         # Turned, the phone is not told.
         self.emulate(height, width, scale, touch=True)
         self.load(self.serve(SITE))
@@ -469,9 +408,7 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
 
         # Tab takes the focus off the canvas; the game still hears its keys.
         self.assertTrue(self.page.evaluate("document.activeElement === document.getElementById('canvas')"))
-        tab = {"key": "Tab", "code": "Tab", "windowsVirtualKeyCode": 9, "nativeVirtualKeyCode": 9}
-        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", **tab)
-        self.page.call("Input.dispatchKeyEvent", type="keyUp", **tab)
+        self.key("Tab")
         self.assertFalse(self.page.evaluate("document.activeElement === document.getElementById('canvas')"),
                          "Tab left the focus on the canvas")
         # Tab past the last field hands the keyboard to the browser, which may pause a game
@@ -507,27 +444,19 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
             names += [os.path.relpath(os.path.join(root, f), directory) for f in files]
         return sorted(names)
 
-    def kept_files(self, directory=SITE):
-        """The service worker's cache name and files, as the build wrote them into it."""
-        with open(os.path.join(directory, "sw.js")) as f:
-            text = f.read()
-        cache = text.split('var CACHE = "', 1)[1].split('"', 1)[0]
-        files = json.loads(text.split("var FILES = ", 1)[1].split(";", 1)[0])
-        return cache, files
-
     def wait_kept(self, cache, count):
         self.wait_for("caches.keys().then(names => names.length === 1 && names[0] === %s ? caches.open(names[0]) : "
                       "null).then(c => c ? c.keys() : []).then(k => k.length === %d)" % (json.dumps(cache), count),
-                      "the files in the cache " + cache, LOAD_TIMEOUT)
+                      "the files in the cache " + cache, wait.LOAD_TIMEOUT)
 
     def test_plays_offline_after_one_visit_and_takes_a_new_build(self):
         served = self.folder()
         shutil.copytree(SITE, served, dirs_exist_ok=True)
         url = self.serve(served)
-        cache, files = self.kept_files()
+        cache, files = site_files.kept_files(SITE)
         self.emulate(*GAME_VIEW)
         self.load(url)
-        self.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the service worker", LOAD_TIMEOUT)
+        self.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the service worker", wait.LOAD_TIMEOUT)
         self.wait_kept(cache, len(files))
         # The browser would install it to a home screen.
         self.page.call("Page.enable")
@@ -556,11 +485,8 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         shutil.copytree(SITE, served, dirs_exist_ok=True)
         with open(os.path.join(served, "page.js"), "a") as f:
             f.write('window.brevantBuild = "new";\n')
-        subprocess.run(["cmake", "-DSITE=" + served, "-DFILES=" + ";".join(files),
-                        "-DTEMPLATE=" + os.path.join(SOURCE, "web", "sw.js"),
-                        "-DZIP=" + os.path.join(self.folder(), "site.zip"),
-                        "-P", os.path.join(SOURCE, "web", "Site.cmake")], check=True)
-        new_cache, _ = self.kept_files(served)
+        site_files.finish(served, os.path.join(self.folder(), "site.zip"))
+        new_cache, _ = site_files.kept_files(served)
         self.assertNotEqual(new_cache, cache)
         self.load(url)
         self.wait_kept(new_cache, len(files))

@@ -9,10 +9,10 @@ import shutil
 import tempfile
 import unittest
 
+import page
 import site_files
-import test_browser
 
-SITE = test_browser.SITE
+SITE = page.SITE
 ZIP = os.path.join(os.path.dirname(SITE), "brevant-web.zip")
 UUID = re.compile(rb'"package_uuid":"[^"]*"')
 
@@ -20,8 +20,7 @@ UUID = re.compile(rb'"package_uuid":"[^"]*"')
 class Reproducible(unittest.TestCase):
 
     def test_a_new_link_gives_the_same_site_and_zip(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")),
-                        "no page in %s; bash scripts/web.sh --build-only builds it" % SITE)
+        page.assert_site_built(self)
         _, files = site_files.kept_files(SITE)
         # another link's uuid; the build's own output again, as it stands
         for uuid in (b"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", None):

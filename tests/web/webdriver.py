@@ -10,14 +10,12 @@ import signal
 import socket
 import subprocess
 import tempfile
-import time
 import urllib.error
 import urllib.request
 
 import browser_process
+import wait
 
-START_TIMEOUT = 60.0
-REPLY_TIMEOUT = 120.0
 ATTEMPTS = 5
 
 
@@ -80,7 +78,7 @@ class WebKit(browser_process.BrowserProcess):
                             "pageLoadStrategy": "none"}
             reply = self._request("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
             self.session = reply["sessionId"]
-            self.call("POST", "timeouts", {"script": int(REPLY_TIMEOUT * 1000)})
+            self.call("POST", "timeouts", {"script": int(browser_process.REPLY_TIMEOUT * 1000)})
         except Exception:
             self.stop()
             raise
@@ -93,21 +91,15 @@ class WebKit(browser_process.BrowserProcess):
             self.process = subprocess.Popen(["WebKitWebDriver", "--port=%d" % port], stdout=log,
                                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=self.env,
                                             start_new_session=True)
-        deadline = time.monotonic() + START_TIMEOUT
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                return False
-            if listens_on(self.process.pid, port):
-                return True
-            time.sleep(0.05)
-        return False
+        return bool(wait.within(lambda: listens_on(self.process.pid, port), timeout=wait.LOAD_TIMEOUT,
+                                give_up=lambda: self.process.poll() is not None))
 
     def _request(self, method, path, body=None):
         data = None if body is None else json.dumps(body).encode()
         request = urllib.request.Request("http://127.0.0.1:%d%s" % (self.port, path), data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=REPLY_TIMEOUT) as reply:
+            with urllib.request.urlopen(request, timeout=browser_process.REPLY_TIMEOUT) as reply:
                 return json.load(reply)["value"]
         except urllib.error.HTTPError as error:
             value = json.load(error).get("value", {})
