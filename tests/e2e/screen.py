@@ -5,8 +5,6 @@ desktop, Windows and browser tests, which read the same pictures."""
 
 import wait
 
-POLL_TIMEOUT = wait.TIMEOUT  # the budget test_closed_streams.py's own wait still reads
-
 
 def shade(r, g, b):
     """A colour of the game's (0..1 floats) as the window's bytes."""
