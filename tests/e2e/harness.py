@@ -358,20 +358,6 @@ def window_size(window):
     return int(width), int(height)
 
 
-# Where "Game Over" stands on the window, and a test for its red pixels there.
-GAME_OVER_BOX = (250, 280, 550, 345)
-
-
-def shows_game_over(image, stride=2):
-    left, top, right, bottom = GAME_OVER_BOX
-    for y in range(top, bottom, stride):
-        for x in range(left, right, stride):
-            r, g, b = image.pixel(x, y)
-            if r > 120 and g < 70 and b < 50:
-                return True
-    return False
-
-
 def fps_lines_only(text):
     """True when every line of text is a whole number (the frame-rate reports)."""
     lines = text.splitlines()

@@ -98,6 +98,12 @@ def grab_until(game, predicate, what, timeout=wait.TIMEOUT):
                       give_up=lambda: game.process.poll() is not None, seen=lambda image: "another picture")
 
 
+def shows_game_over(image):
+    """"Game Over" in its own colour, in more pixels than the food has: a single red pixel
+    in the text's place may be the food's."""
+    return count_colour(image, GAME_OVER) >= GAME_OVER_PIXELS
+
+
 def shows_paused(image):
     return count_colour(image, PAUSED) >= PAUSED_PIXELS and count_colour(image, CONTINUE) >= CONTINUE_PIXELS
 

@@ -14,6 +14,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 import harness
+import screen
 import wait
 import xvfb
 
@@ -105,9 +106,9 @@ class Valgrind(unittest.TestCase):
                     self.assertTrue(game.wait_for_output(lambda out: out.strip() != "", timeout=RUN_TIMEOUT),
                                     "no frames under memcheck")
                     game.key("Up")
-                    over = wait_for_picture(game, harness.shows_game_over, RUN_TIMEOUT)
+                    over = wait_for_picture(game, screen.shows_game_over, RUN_TIMEOUT)
                     game.key("space")
-                    restarted = over and wait_for_picture(game, lambda image: not harness.shows_game_over(image),
+                    restarted = over and wait_for_picture(game, lambda image: not screen.shows_game_over(image),
                                                           RUN_TIMEOUT)
                     status, out, err = game.stop(timeout=RUN_TIMEOUT)
             finally:

@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 os.environ.setdefault("BREVANT_BUILD_DIR", os.path.join(ROOT, "build", "test"))
 
 import harness  # noqa: E402
+import screen  # noqa: E402
 import wait  # noqa: E402
 import xvfb  # noqa: E402
 
@@ -62,7 +63,7 @@ def preload_for(executable):
 def wait_for_screen(game, game_over):
     """Waits until the window shows the game-over screen (or, with game_over false, any
     other), as long as the play test waits for one; returns whether it came."""
-    return wait.within(lambda: harness.shows_game_over(game.grab()) == game_over,
+    return wait.within(lambda: screen.shows_game_over(game.grab()) == game_over,
                        give_up=lambda: game.process.poll() is not None) is not None
 
 
@@ -134,7 +135,7 @@ def soak(executable, seconds, seed, growth_kib):
             # Looked at before every press, not once a sample: Space comes often, so a game
             # over may last well under a second, and on a loaded machine only a few happen.
             round_start = time.monotonic()
-            over = harness.shows_game_over(game.grab())
+            over = screen.shows_game_over(game.grab())
             game_overs += int(over and not was_over)
             restarts += int(was_over and not over)
             was_over = over

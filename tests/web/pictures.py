@@ -30,8 +30,7 @@ def shows_prompt(image):
     return screen.count_colour(image, screen.PROMPT) >= screen.PROMPT_PIXELS
 
 
-def shows_game_over(image):
-    return screen.count_colour(image, screen.GAME_OVER) >= screen.GAME_OVER_PIXELS
+shows_game_over = screen.shows_game_over
 
 
 def food_pixels(image):
