@@ -37,7 +37,7 @@ constexpr std::uintptr_t quadTexcoordOffset = 2 * sizeof(float);
 
 constexpr float clearGrey = 0.1f;
 // The blur program draws the backdrop at a quarter of the image's size each way (2dBlur.frag
-// says why); the plain program stretches it over the window.
+// says why); the stretch program stretches it over the window.
 constexpr int backdropReduction = 4;
 constexpr int backdropWidth = targetWidth / backdropReduction;
 constexpr int backdropHeight = targetHeight / backdropReduction;
@@ -131,6 +131,7 @@ void Game::buildGraphics() {
 
     plainProgram = postProcessProgram("2d.vert", "2d.frag");
     blurProgram = postProcessProgram("2dBlur.vert", "2dBlur.frag");
+    stretchProgram = postProcessProgram("2d.vert", "2dStretch.frag");
 
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &colorTexture);
@@ -161,6 +162,7 @@ void Game::releaseGraphics() {
     sceneShown.forget();
     plainProgram.reset();
     blurProgram.reset();
+    stretchProgram.reset();
     textRenderer.reset();
     glDeleteTextures(1, &colorTexture);
     glDeleteFramebuffers(1, &framebuffer);
@@ -245,17 +247,18 @@ void Game::render() {
         fitPicture(x, y, width, height);
     }
     glViewport(x, y, width, height);
+    const ShaderProgram& picture = pictureProgram(width, height);
     if (blurDrawn) {
-        showImage(*plainProgram, backdrop->texture);
+        showImage(*stretchProgram, backdrop->texture);
     } else if (blurred) {
         // No blur to show: the sharp image, its colour scaled down by the blend.
         glEnable(GL_BLEND);
         glBlendColor(unblurredDimming, unblurredDimming, unblurredDimming, 1.0f);
         glBlendFunc(GL_CONSTANT_COLOR, GL_ZERO);
-        showImage(*plainProgram, colorTexture);
+        showImage(picture, colorTexture);
         glDisable(GL_BLEND);
     } else {
-        showImage(*plainProgram, colorTexture);
+        showImage(picture, colorTexture);
     }
     drawText();
 }
@@ -282,8 +285,14 @@ void Game::showImage(const ShaderProgram& program, GLuint texture) const {
     glDrawArrays(GL_TRIANGLES, 0, quadVertexCount);
 }
 
+const ShaderProgram& Game::pictureProgram(int boxWidth, int boxHeight) const {
+    const bool oneToOne = boxWidth == targetWidth && boxHeight == targetHeight;
+    return oneToOne || !stretchProgram->linked ? *plainProgram : *stretchProgram;
+}
+
 bool Game::drawBackdrop(bool still) {
-    if (!blurProgram->linked || !backdrop->complete) return false;
+    // The backdrop is always smaller than the window: without the stretch there is none.
+    if (!blurProgram->linked || !stretchProgram->linked || !backdrop->complete) return false;
     if (still && backdropCurrent) return true;
     glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
     glViewport(0, 0, backdrop->width, backdrop->height);

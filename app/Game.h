@@ -48,8 +48,11 @@ public:
     // The kind of input a player last used, whose terms the prompts are put in.
     enum class Input { Keyboard, Touch, Gamepad };
 
+    // The offscreen image texel for texel, where the picture's box has the image's size.
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
+    // The offscreen image or the backdrop stretched over a larger box, linearly filtered.
+    std::unique_ptr<ShaderProgram> stretchProgram;
     std::unique_ptr<TextRenderer> textRenderer;
     GLuint quadBuffer;
     GLuint quadVertexArray;
@@ -76,19 +79,24 @@ private:
     void drawScene();
     // The image of texture drawn over the bound framebuffer through program, as one quad.
     void showImage(const ShaderProgram& program, GLuint texture) const;
+    // The program that shows the offscreen image in a box of the given size: texel for texel
+    // where the box has the image's size, else stretched (or, where the stretching program
+    // did not build, the plain one, texel by nearest texel).
+    const ShaderProgram& pictureProgram(int boxWidth, int boxHeight) const;
     // The blur of the offscreen image into backdrop, unless the one kept there is current.
     // False where it cannot be drawn.
     bool drawBackdrop(bool still);
     void drawText() const;
 
-    // Everything but the board: the quad, the two post-processing programs, the offscreen
-    // target, the backdrop's target and the text renderer, built and released in this order.
+    // Everything but the board: the quad, the post-processing programs (plain, blur,
+    // stretch), the offscreen target, the backdrop's target and the text renderer, built and
+    // released in this order.
     void buildGraphics();
     void releaseGraphics();
 
     SceneRecord sceneShown;
-    // The blurred and dimmed offscreen image, drawn by the blur program at half its size
-    // and stretched over the window by the plain program.
+    // The blurred and dimmed offscreen image, drawn by the blur program at a quarter of its
+    // size each way and stretched over the window by the stretch program.
     std::unique_ptr<ImageTarget> backdrop;
     // Whether backdrop holds the blur of the offscreen image as it now is, kept while the
     // board stands still.

@@ -1,7 +1,9 @@
 // Frame benchmark: frames per second, wall and CPU milliseconds per frame of an empty frame,
-// a running game, a game-over frame and the running frame drawn with flat colours (the
-// floor for this geometry), measured in alternating rounds in one process; and the time
-// from main() to the first frame on screen, with what the Game's construction spends it on.
+// a running game, a game-over frame, the running frame drawn with flat colours (the floor for
+// this geometry), the same flat draws straight into the window (the strict floor: no window
+// pass, no text) and the running frame with the window pass's filtered read of before,
+// measured in alternating rounds in one process; and the time from main() to the first frame
+// on screen, with what the Game's construction spends it on.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <unistd.h>
@@ -214,9 +216,11 @@ std::unique_ptr<ShaderProgram> boardLikeProgram(const Board& board, const char* 
     return program;
 }
 
-enum Kind { Empty, Running, GameOver, Floor, PixelLit, KindCount };
-constexpr const char* kindNames[KindCount] = {"empty (clear, swap)", "running game", "game over",
-                                              "floor (flat colour)", "per-pixel light (ref.)"};
+enum Kind { Empty, Running, GameOver, Floor, PixelLit, StrictFloor, FilteredRead, KindCount };
+constexpr const char* kindNames[KindCount] = {"empty (clear, swap)",    "running game",
+                                              "game over",              "floor (flat colour)",
+                                              "per-pixel light (ref.)", "strict floor (no pass)",
+                                              "running, filtered read"};
 
 struct Sample {
     double wall;
@@ -236,6 +240,15 @@ struct FrameBench {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (kind == StrictFloor) {
+            steerAlongEdge(*game.board);
+            game.update(frameTime);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, windowWidth, windowHeight);
+            glEnable(GL_DEPTH_TEST);
+            glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            game.board->draw();
         } else {
             steerAlongEdge(*game.board);
             game.update(frameTime);
@@ -247,7 +260,10 @@ struct FrameBench {
     // Swaps the scenario's board or program in (and, called again, back out).
     void exchange(Kind kind) {
         if (kind == GameOver) game.board.swap(overBoard);
-        if (kind == Floor) game.board->renderer->program.swap(flatProgram);
+        if (kind == Floor || kind == StrictFloor) game.board->renderer->program.swap(flatProgram);
+        // The stretching program's filtered read at 1:1 is the window pass as it was before
+        // the plain program read each texel directly.
+        if (kind == FilteredRead) game.plainProgram.swap(game.stretchProgram);
         if (kind == PixelLit) game.board->renderer->program.swap(pixelLitProgram);
     }
 
@@ -321,6 +337,9 @@ void runFrames(GLFWwindow* window, Game& game, int rounds) {
     };
     constexpr Ratio ratios[] = {{"running / empty", Running, Empty},
                                 {"running / floor", Running, Floor},
+                                {"running / strict floor", Running, StrictFloor},
+                                {"filtered / strict floor", FilteredRead, StrictFloor},
+                                {"running / filtered read", Running, FilteredRead},
                                 {"game over / running", GameOver, Running},
                                 {"per-pixel / running", PixelLit, Running}};
     std::printf("\n%-24s %-26s %-26s\n", "ratio (per round)", "wall", "CPU");

@@ -1,4 +1,4 @@
-// The shader header: the eight sources are written once, for desktop GLSL 1.50. On an
+// The shader header: the nine sources are written once, for desktop GLSL 1.50. On an
 // OpenGL ES 3.0 context (WebGL 2 in a browser) they are compiled with an ES header instead,
 // and the fragment output is placed by a layout qualifier, since ES cannot bind it by name.
 #pragma once

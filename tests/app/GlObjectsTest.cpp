@@ -82,6 +82,7 @@ std::vector<Name> gameNames(const Game& game) {
                                {Kind::Texture, t.atlasTexture, "atlas texture"}};
     addProgram(names, game.plainProgram->id, "plain program");
     addProgram(names, game.blurProgram->id, "blur program");
+    addProgram(names, game.stretchProgram->id, "stretch program");
     addProgram(names, t.textProgram->id, "text program");
     const std::vector<Name> board = boardNames(*game.board);
     names.insert(names.end(), board.begin(), board.end());

@@ -171,7 +171,7 @@ TEST_F(LargeFramebuffer, TheEnlargedSceneIsSmoothNotBlocky) {
     for (int y = 0; y < bigHeight; ++y) {
         if (nearText(y / scale)) continue;
         for (int x = 0; x < bigWidth; ++x) {
-            // The plain program holds its reads inside the image, as at its edge pixels.
+            // The stretching program holds its reads inside the image, as at its edge pixels.
             const double sx = std::clamp((x + 0.5) / scale, 0.5, smallWidth - 0.5);
             const double sy = std::clamp((y + 0.5) / scale, 0.5, smallHeight - 0.5);
             const Rgbf smooth = sampleLinear(small, sx, sy);

@@ -126,6 +126,47 @@ TEST_F(CompositionTest, RunningGameShowsTheOffscreenImageTexelForTexel) {
     }
 }
 
+TEST_F(CompositionTest, AWindowOfTheImagesSizeShowsEveryTexelAsItIs) {
+    // The offscreen image replaced by noise, in which any pixel that read a neighbour's
+    // texel, or a blend of several, shows. The start screen's scene is kept (as the browser
+    // keeps it), so the next frame shows the noise. The stretching program, the window pass
+    // as it was before the plain one read texels directly, must show the same bytes too.
+    game->keepStillPictures = true;
+    renderFrame();
+    std::vector<unsigned char> noise(static_cast<std::size_t>(imageWidth) * imageHeight * 3);
+    unsigned state = 2024u;
+    for (unsigned char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<unsigned char>(state >> 24);
+    }
+    glBindTexture(GL_TEXTURE_2D, game->colorTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, imageWidth, imageHeight, GL_RGB, GL_UNSIGNED_BYTE, noise.data());
+    for (const bool stretching : {false, true}) {
+        SCOPED_TRACE(stretching ? "through the stretching program" : "through the plain program");
+        if (stretching) game->plainProgram.swap(game->stretchProgram);
+        renderFrame();
+        if (stretching) game->plainProgram.swap(game->stretchProgram);
+        int notNoise = 0;
+        for (int y = 0; y < imageHeight; ++y) {
+            for (int x = 0; x < imageWidth; ++x) {
+                // The noise's rows start at the bottom, as OpenGL's do.
+                const unsigned char* texel = &noise[(static_cast<std::size_t>(imageHeight - 1 - y) * imageWidth + x) * 3];
+                for (int ch = 0; ch < 3; ++ch) notNoise += channel(offscreen, x, y, ch) != texel[ch];
+            }
+        }
+        ASSERT_EQ(notNoise, 0) << "the scene was drawn again over the noise";
+        int differing = 0;
+        for (int y = 0; y < imageHeight; ++y) {
+            if (excluded(y, {topLine, startLine})) continue;
+            for (int x = 0; x < imageWidth; ++x) {
+                for (int ch = 0; ch < 3; ++ch) differing += channel(window, x, y, ch) != channel(offscreen, x, y, ch);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(CompositionTest, FinishedGameShowsTheSamePictureBlurred) {
     game->board->gameOver = true;
     renderFrame();
@@ -207,17 +248,21 @@ TEST_F(CompositionTest, EmptyPartsShowTheClearColourInBothPrograms) {
 TEST_F(CompositionTest, AProgramThatDidNotLinkLeavesADimmedOrBareBackdrop) {
     // As where a driver turns a program down: the frame is drawn without it, with no GL
     // error, and never as the sharp, fully lit board under the game-over texts.
+    enum Shown { ClearColour, Dimmed, Blurred };
+    constexpr double dimming = 0.35;  // the sharp image's share in each pixel, where dimmed
     struct Case {
         const char* what;
         bool blurLinked;
         bool plainLinked;
+        bool stretchLinked;
         bool over;
-        double dimming;  // the sharp image's share in each pixel, or 0 for the clear colour
+        Shown shown;
     };
     const Case cases[] = {
-        {"no blur: the sharp image dimmed", false, true, true, 0.35},
-        {"no plain program, game over: the clear colour", true, false, true, 0},
-        {"no plain program, running: the clear colour", true, false, false, 0},
+        {"no blur: the sharp image dimmed", false, true, true, true, Dimmed},
+        {"no stretch for the small backdrop: the sharp image dimmed", true, true, false, true, Dimmed},
+        {"no plain program, game over: the backdrop, which does not need it", true, false, true, true, Blurred},
+        {"no plain program, running: the clear colour", true, false, true, false, ClearColour},
     };
     const std::vector<Rows> text = {topLine, gameOverLines, startLine};
     for (const Case& c : cases) {
@@ -227,15 +272,21 @@ TEST_F(CompositionTest, AProgramThatDidNotLinkLeavesADimmedOrBareBackdrop) {
         // Compiled and attached but never linked, as a program the driver would not link.
         if (!c.blurLinked) game->blurProgram = std::make_unique<ShaderProgram>("2dBlur.vert", "2dBlur.frag");
         if (!c.plainLinked) game->plainProgram = std::make_unique<ShaderProgram>("2d.vert", "2d.frag");
+        if (!c.stretchLinked) game->stretchProgram = std::make_unique<ShaderProgram>("2d.vert", "2dStretch.frag");
         renderFrame();
         EXPECT_EQ(missedPixels(), 0);
+        const ReferenceBlur reference(offscreen);
         int off = 0;
         for (int y = 0; y < imageHeight; ++y) {
             if (excluded(y, text)) continue;
             for (int x = 0; x < imageWidth; ++x) {
+                const Rgbf blur = c.shown == Blurred ? reference.at(x, y) : Rgbf{};
                 for (int ch = 0; ch < 3; ++ch) {
-                    const double expected = c.dimming > 0 ? c.dimming * channel(offscreen, x, y, ch) : clearLevel;
-                    if (std::abs(channel(window, x, y, ch) - expected) > 1) ++off;
+                    const double expected = c.shown == Blurred  ? blur[static_cast<std::size_t>(ch)]
+                                            : c.shown == Dimmed ? dimming * channel(offscreen, x, y, ch)
+                                                                : clearLevel;
+                    const double tolerance = c.shown == Blurred ? blurTolerance : 1;
+                    if (std::abs(channel(window, x, y, ch) - expected) > tolerance) ++off;
                 }
             }
         }

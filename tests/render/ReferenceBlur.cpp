@@ -1,5 +1,5 @@
 // The backdrop of assets/2dBlur.frag, read for read and step for step, and its stretch over
-// the window by the plain program. When the shader's kernel or its dimming changes, this
+// the window by the stretch program. When the shader's kernel or its dimming changes, this
 // changes with it; everything else in the tests stays.
 #include "tests/render/ReferenceBlur.h"
 
@@ -68,7 +68,7 @@ ReferenceBlur::ReferenceBlur(const PixelImage& sharp)
 }
 
 Rgbf ReferenceBlur::at(int x, int y) const {
-    // The plain program's linear read, held inside the target as it holds it.
+    // The stretch program's linear read, held inside the target as it holds it.
     const double sx = std::clamp((x + 0.5) / reduction, 0.5, backdrop.width() - 0.5);
     const double sy = std::clamp((y + 0.5) / reduction, 0.5, backdrop.height() - 0.5);
     return sampleLinear(backdrop, sx, sy);

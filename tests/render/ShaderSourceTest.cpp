@@ -97,6 +97,7 @@ struct Shipped {
 const Shipped shipped[] = {
     {"default.vert", "default.frag", "outColor", "normal", "lightPos"},
     {"2d.vert", "2d.frag", "fragColor", "texcoord", "image"},
+    {"2d.vert", "2dStretch.frag", "fragColor", "texcoord", "image"},
     {"2dBlur.vert", "2dBlur.frag", "fragColor", "texcoord", "image"},
     {"textRender.vert", "textRender.frag", "fragColor", "texcoord", "placement"},
 };
