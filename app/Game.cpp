@@ -39,6 +39,8 @@ constexpr float clearGrey = 0.1f;
 // The blur program draws the backdrop at a quarter of the image's size each way (2dBlur.frag
 // says why); the stretch program stretches it over the window.
 constexpr int backdropReduction = 4;
+// Defined in 2d.frag for the stretch program, the plain program's filtered variant.
+constexpr const char* stretchDefinition = "STRETCHED";
 constexpr int backdropWidth = targetWidth / backdropReduction;
 constexpr int backdropHeight = targetHeight / backdropReduction;
 // Where the blur cannot be drawn (its program did not build, or no target to draw it in),
@@ -83,8 +85,9 @@ void bindQuadAttributes(GLuint program) {
     pointFloatAttribute(program, "texcoord", 2, quadStride, quadTexcoordOffset);
 }
 
-std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile) {
-    std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile);
+std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile,
+                                                 const char* fragmentDefinition = nullptr) {
+    std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile, nullptr, fragmentDefinition);
     bindQuadAttributes(program->id);
     return program;
 }
@@ -131,7 +134,9 @@ void Game::buildGraphics() {
 
     plainProgram = postProcessProgram("2d.vert", "2d.frag");
     blurProgram = postProcessProgram("2dBlur.vert", "2dBlur.frag");
-    stretchProgram = postProcessProgram("2d.vert", "2dStretch.frag");
+    // The stretch is the plain program's other variant, from the same files: where those did
+    // not build it is not tried, so their failure is reported once, as the plain program's.
+    if (plainProgram->linked) stretchProgram = postProcessProgram("2d.vert", "2d.frag", stretchDefinition);
 
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &colorTexture);
@@ -285,14 +290,16 @@ void Game::showImage(const ShaderProgram& program, GLuint texture) const {
     glDrawArrays(GL_TRIANGLES, 0, quadVertexCount);
 }
 
+bool Game::stretching() const { return stretchProgram && stretchProgram->linked; }
+
 const ShaderProgram& Game::pictureProgram(int boxWidth, int boxHeight) const {
     const bool oneToOne = boxWidth == targetWidth && boxHeight == targetHeight;
-    return oneToOne || !stretchProgram->linked ? *plainProgram : *stretchProgram;
+    return oneToOne || !stretching() ? *plainProgram : *stretchProgram;
 }
 
 bool Game::drawBackdrop(bool still) {
     // The backdrop is always smaller than the window: without the stretch there is none.
-    if (!blurProgram->linked || !stretchProgram->linked || !backdrop->complete) return false;
+    if (!blurProgram->linked || !stretching() || !backdrop->complete) return false;
     if (still && backdropCurrent) return true;
     glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
     glViewport(0, 0, backdrop->width, backdrop->height);

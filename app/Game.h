@@ -51,7 +51,8 @@ public:
     // The offscreen image texel for texel, where the picture's box has the image's size.
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
-    // The offscreen image or the backdrop stretched over a larger box, linearly filtered.
+    // The offscreen image or the backdrop stretched over a larger box, linearly filtered: the
+    // plain program's variant, built from the same files when those built (else null).
     std::unique_ptr<ShaderProgram> stretchProgram;
     std::unique_ptr<TextRenderer> textRenderer;
     GLuint quadBuffer;
@@ -83,6 +84,8 @@ private:
     // where the box has the image's size, else stretched (or, where the stretching program
     // did not build, the plain one, texel by nearest texel).
     const ShaderProgram& pictureProgram(int boxWidth, int boxHeight) const;
+    // Whether the stretch program was built and linked.
+    bool stretching() const;
     // The blur of the offscreen image into backdrop, unless the one kept there is current.
     // False where it cannot be drawn.
     bool drawBackdrop(bool still);

@@ -56,6 +56,16 @@ std::string shaderSourceFor(const std::string& source, GLenum stage, bool openGl
     return esHeader + std::to_string(firstLine) + "\n" + body;
 }
 
+std::string withDefinition(const std::string& source, const char* name) {
+    const std::string definition = std::string("#define ") + name + "\n";
+    if (source.compare(0, std::strlen(versionDirective), versionDirective) != 0) {
+        return definition + "#line 1\n" + source;
+    }
+    const std::string::size_type end = source.find('\n');
+    if (end == std::string::npos) return source + "\n" + definition;
+    return source.substr(0, end + 1) + definition + "#line 2\n" + source.substr(end + 1);
+}
+
 void bindFragmentOutput(GLuint program, const char* name) {
 #ifdef __EMSCRIPTEN__
     // WebGL 2 has no glBindFragDataLocation to link against.

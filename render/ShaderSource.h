@@ -1,4 +1,4 @@
-// The shader header: the nine sources are written once, for desktop GLSL 1.50. On an
+// The shader header: the eight sources are written once, for desktop GLSL 1.50. On an
 // OpenGL ES 3.0 context (WebGL 2 in a browser) they are compiled with an ES header instead,
 // and the fragment output is placed by a layout qualifier, since ES cannot bind it by name.
 #pragma once
@@ -14,6 +14,11 @@ bool contextIsOpenGlEs();
 // "#version" line becomes "#version 300 es" and a float precision line, and the first
 // "out" declaration of a fragment stage gets location 0.
 std::string shaderSourceFor(const std::string& source, GLenum stage, bool openGlEs);
+
+// The source with "#define name" after its "#version" line (or first, where it has none),
+// and a #line directive that keeps the driver's line numbers those of the file: one source
+// built twice, once with the name defined, for two variants of one program.
+std::string withDefinition(const std::string& source, const char* name);
 
 // Binds a program's one fragment output to colour number 0 before it is linked: by name
 // on the desktop; on ES the header's layout qualifier has already done it.

@@ -1,5 +1,5 @@
 """The real executable started beside a broken copy of its resource directory: each of the
-eleven files missing, empty or random; font files outside their format in the ways a careless
+ten files missing, empty or random; font files outside their format in the ways a careless
 edit or a bad disk produces them; shaders that do not compile or link; and things that are
 not plain files in a file's place (a folder, a named pipe, a link to an endless device, a
 giant sparse file, a file whose reads fail), which must count as missing. Every run must
@@ -29,13 +29,9 @@ import harness
 import png
 import xvfb
 
-SHADERS = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dStretch.frag", "2dBlur.vert", "2dBlur.frag",
+SHADERS = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
            "textRender.vert", "textRender.frag"]
-# Shaders that only the backdrop needs in an 800 by 600 window: the first screen is the same
-# without them.
-BACKDROP_SHADERS = ("2dStretch.frag", "2dBlur.vert", "2dBlur.frag")
-# The plain and the stretch program share their vertex stage: both report its failure.
-PROGRAMS_OF = {"2d.vert": 2}
+BLUR_SHADERS = ("2dBlur.vert", "2dBlur.frag")
 SEED = 20240611
 RANDOM_SIZE = 4096
 FPS_LINES_WANTED = 2
@@ -199,8 +195,8 @@ COMPILE_AND_LINK = 2
 def cases():
     table = []
     for name in SHADERS + ["font.png", "font.csv"]:
-        expected = {"shader_errors": COMPILE_AND_LINK * PROGRAMS_OF.get(name, 1) * (name in SHADERS),
-                    "font_errors": int(name == "font.png"), "same_picture": name in BACKDROP_SHADERS}
+        expected = {"shader_errors": COMPILE_AND_LINK * (name in SHADERS), "font_errors": int(name == "font.png"),
+                    "same_picture": name in BLUR_SHADERS}
         table += [
             Case(f"{name} missing", remove(name), unreadable=name, **expected),
             Case(f"{name} empty", write(name, b""), **expected),
@@ -242,8 +238,6 @@ def cases():
         # Each owner reports its own program's failed link.
         Case("default.frag does not link", edit("default.frag", not_linking), shader_errors=1),
         Case("2d.frag does not link", edit("2d.frag", not_linking), shader_errors=1),
-        Case("2dStretch.frag does not link", edit("2dStretch.frag", not_linking), shader_errors=1,
-             same_picture=True),
         Case("2dBlur.frag does not link", edit("2dBlur.frag", not_linking), shader_errors=1, same_picture=True),
         Case("textRender.frag does not link", edit("textRender.frag", not_linking), shader_errors=1),
     ]

@@ -12,8 +12,8 @@ import harness
 import keyboard
 import xvfb
 
-SHADER_FILES = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dStretch.frag", "2dBlur.vert",
-                "2dBlur.frag", "textRender.vert", "textRender.frag"]
+SHADER_FILES = ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
+                "textRender.vert", "textRender.frag"]
 REPORT = "Shader Error:\n  "
 FONT_MESSAGE = "Error: Failed to load font.png!"
 BROKEN_SOURCE = "#version 150 core\nthis does not compile\n"
@@ -122,10 +122,11 @@ class Startup(unittest.TestCase):
                                     for name in SHADER_FILES + ["font.png", "font.csv"]))
         # Every shader compiles as an empty source and reports, and each program's link then
         # fails and reports: three reports per program. The font is reported once, after the
-        # three post-processing programs and before the text and board programs.
+        # two post-processing programs and before the text and board programs (the plain
+        # program's stretched variant is not tried where the plain program did not build).
         before, font, after = out.partition(FONT_MESSAGE + "\n")
         self.assertEqual(font, FONT_MESSAGE + "\n", out)
-        self.assertEqual(before.count(REPORT), 9, out)
+        self.assertEqual(before.count(REPORT), 6, out)
         self.assertEqual(after.count(REPORT), 6, out)
         self.assertTrue(before.startswith(REPORT), out)
         for line in lines(after):

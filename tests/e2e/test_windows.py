@@ -35,7 +35,7 @@ TOP_FOLDER = "Brevant"
 TOP = TOP_FOLDER + "/"
 BOOT_TIMEOUT = 300
 
-ASSETS = {"default.vert", "default.frag", "2d.vert", "2d.frag", "2dStretch.frag", "2dBlur.vert", "2dBlur.frag",
+ASSETS = {"default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert", "2dBlur.frag",
           "textRender.vert", "textRender.frag", "font.png", "font.csv"}
 # What a bare Windows installation provides: the executable must need no other library.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",

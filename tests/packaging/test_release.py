@@ -28,9 +28,9 @@ SOURCE_DATE_EPOCH = "1797595200"
 PACKAGE = "brevant_1.0_{}.deb"
 DATA = "usr/share/games/brevant/"
 SHIPPED = ["usr/games/brevant",
-           *(DATA + name for name in ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dStretch.frag",
-                                      "2dBlur.vert", "2dBlur.frag", "textRender.vert", "textRender.frag",
-                                      "font.png", "font.csv", "font-LICENSE.txt"]),
+           *(DATA + name for name in ["default.vert", "default.frag", "2d.vert", "2d.frag", "2dBlur.vert",
+                                      "2dBlur.frag", "textRender.vert", "textRender.frag", "font.png",
+                                      "font.csv", "font-LICENSE.txt"]),
            "usr/share/applications/org.brevant.brevant.desktop",
            "usr/share/metainfo/org.brevant.brevant.metainfo.xml",
            "usr/share/icons/hicolor/48x48/apps/brevant.png",

@@ -247,22 +247,21 @@ TEST_F(CompositionTest, EmptyPartsShowTheClearColourInBothPrograms) {
 
 TEST_F(CompositionTest, AProgramThatDidNotLinkLeavesADimmedOrBareBackdrop) {
     // As where a driver turns a program down: the frame is drawn without it, with no GL
-    // error, and never as the sharp, fully lit board under the game-over texts.
-    enum Shown { ClearColour, Dimmed, Blurred };
-    constexpr double dimming = 0.35;  // the sharp image's share in each pixel, where dimmed
+    // error, and never as the sharp, fully lit board under the game-over texts. The stretch
+    // program is the plain one's variant, which the game does not build without it.
     struct Case {
         const char* what;
         bool blurLinked;
         bool plainLinked;
-        bool stretchLinked;
+        bool stretchBuilt;
         bool over;
-        Shown shown;
+        double dimming;  // the sharp image's share in each pixel, or 0 for the clear colour
     };
     const Case cases[] = {
-        {"no blur: the sharp image dimmed", false, true, true, true, Dimmed},
-        {"no stretch for the small backdrop: the sharp image dimmed", true, true, false, true, Dimmed},
-        {"no plain program, game over: the backdrop, which does not need it", true, false, true, true, Blurred},
-        {"no plain program, running: the clear colour", true, false, true, false, ClearColour},
+        {"no blur: the sharp image dimmed", false, true, true, true, 0.35},
+        {"no stretch for the small backdrop: the sharp image dimmed", true, true, false, true, 0.35},
+        {"no plain program, game over: the clear colour", true, false, false, true, 0},
+        {"no plain program, running: the clear colour", true, false, false, false, 0},
     };
     const std::vector<Rows> text = {topLine, gameOverLines, startLine};
     for (const Case& c : cases) {
@@ -272,21 +271,16 @@ TEST_F(CompositionTest, AProgramThatDidNotLinkLeavesADimmedOrBareBackdrop) {
         // Compiled and attached but never linked, as a program the driver would not link.
         if (!c.blurLinked) game->blurProgram = std::make_unique<ShaderProgram>("2dBlur.vert", "2dBlur.frag");
         if (!c.plainLinked) game->plainProgram = std::make_unique<ShaderProgram>("2d.vert", "2d.frag");
-        if (!c.stretchLinked) game->stretchProgram = std::make_unique<ShaderProgram>("2d.vert", "2dStretch.frag");
+        if (!c.stretchBuilt) game->stretchProgram.reset();
         renderFrame();
         EXPECT_EQ(missedPixels(), 0);
-        const ReferenceBlur reference(offscreen);
         int off = 0;
         for (int y = 0; y < imageHeight; ++y) {
             if (excluded(y, text)) continue;
             for (int x = 0; x < imageWidth; ++x) {
-                const Rgbf blur = c.shown == Blurred ? reference.at(x, y) : Rgbf{};
                 for (int ch = 0; ch < 3; ++ch) {
-                    const double expected = c.shown == Blurred  ? blur[static_cast<std::size_t>(ch)]
-                                            : c.shown == Dimmed ? dimming * channel(offscreen, x, y, ch)
-                                                                : clearLevel;
-                    const double tolerance = c.shown == Blurred ? blurTolerance : 1;
-                    if (std::abs(channel(window, x, y, ch) - expected) > tolerance) ++off;
+                    const double expected = c.dimming > 0 ? c.dimming * channel(offscreen, x, y, ch) : clearLevel;
+                    if (std::abs(channel(window, x, y, ch) - expected) > 1) ++off;
                 }
             }
         }

@@ -61,6 +61,21 @@ TEST(ShaderSource, LeavesDesktopSourcesAlone) {
     EXPECT_FALSE(contextIsOpenGlEs());
 }
 
+TEST(ShaderSource, DefinesANameBelowTheVersionLine) {
+    struct Definition {
+        const char* name;
+        std::string source;
+        std::string expected;
+    };
+    const Definition cases[] = {
+        {"below the version line, the file's numbering kept", "#version 150 core\nout vec4 c;\n",
+         "#version 150 core\n#define STRETCHED\n#line 2\nout vec4 c;\n"},
+        {"no version line: in front, numbering from 1", "out vec4 c;\n", "#define STRETCHED\n#line 1\nout vec4 c;\n"},
+        {"a version line and nothing else", "#version 150 core", "#version 150 core\n#define STRETCHED\n"},
+    };
+    for (const Definition& c : cases) EXPECT_EQ(withDefinition(c.source, "STRETCHED"), c.expected) << c.name;
+}
+
 // A hidden window with an OpenGL ES 3.0 context, current for the tests of this fixture.
 class OpenGlEs : public ::testing::Test {
 protected:
@@ -92,12 +107,14 @@ struct Shipped {
     const char* output;
     const char* attribute;
     const char* uniform;
+    // Defined at the top of the fragment source, for a program's second variant.
+    const char* definition = nullptr;
 };
 
 const Shipped shipped[] = {
     {"default.vert", "default.frag", "outColor", "normal", "lightPos"},
     {"2d.vert", "2d.frag", "fragColor", "texcoord", "image"},
-    {"2d.vert", "2dStretch.frag", "fragColor", "texcoord", "image"},
+    {"2d.vert", "2d.frag", "fragColor", "texcoord", "image", "STRETCHED"},
     {"2dBlur.vert", "2dBlur.frag", "fragColor", "texcoord", "image"},
     {"textRender.vert", "textRender.frag", "fragColor", "texcoord", "placement"},
 };
@@ -106,7 +123,7 @@ TEST_F(OpenGlEs, ShippedSourcesCompileAndLink) {
     EXPECT_TRUE(contextIsOpenGlEs());
     for (const Shipped& pair : shipped) {
         testing::internal::CaptureStdout();
-        const auto program = std::make_unique<ShaderProgram>(pair.vertexFile, pair.fragmentFile);
+        const auto program = std::make_unique<ShaderProgram>(pair.vertexFile, pair.fragmentFile, pair.definition);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << pair.vertexFile;
         bindFragmentOutput(program->id, pair.output);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << pair.vertexFile;
@@ -180,9 +197,12 @@ TEST_F(ReferenceCompiler, AcceptsEveryShaderAsDesktopAndEs) {
             const std::unique_ptr<char[]> text(readResourceFile(name));
             ASSERT_TRUE(text);
             const GLenum stage = name == pair.vertexFile ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-            const Verdict desktop = compile(text.get(), name);
+            const std::string source = stage == GL_FRAGMENT_SHADER && pair.definition != nullptr
+                                           ? withDefinition(text.get(), pair.definition)
+                                           : std::string(text.get());
+            const Verdict desktop = compile(source, name);
             EXPECT_EQ(desktop.status, 0) << desktop.output;
-            const Verdict es = compile(shaderSourceFor(text.get(), stage, true), std::string("es-") + name);
+            const Verdict es = compile(shaderSourceFor(source, stage, true), std::string("es-") + name);
             EXPECT_EQ(es.status, 0) << es.output;
         }
     }
