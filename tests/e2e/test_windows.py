@@ -10,7 +10,6 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 import zipfile
 
@@ -138,9 +137,17 @@ def unpack(test):
     env = wine_env(private_prefix(scratch))
     # Cleanups run last first: the prefix's server and its processes end before the
     # folder is removed.
-    test.addCleanup(subprocess.run, [WINESERVER, "--kill"], env=dict(os.environ, **env))
+    test.addCleanup(end_session, env)
     start_session(scratch, env)
     return folder, elsewhere, env
+
+
+def end_session(env):
+    """Kills the prefix's wine session and waits until its server has gone, so that nothing
+    of one test's session is left when the next one starts."""
+    run_env = dict(os.environ, **env)
+    subprocess.run([WINESERVER, "--kill"], env=run_env, timeout=SESSION_TIMEOUT)
+    subprocess.run([WINESERVER, "--wait"], env=run_env, timeout=SESSION_TIMEOUT)
 
 
 def start_session(scratch, env):
@@ -150,25 +157,29 @@ def start_session(scratch, env):
     so the game's standard error holds what the game wrote. (Wine's driver host has faulted
     at the end of a game on a loaded machine, while the game ended with status 0: "Unhandled
     page fault on read access to 0000000000000008" in ntoskrnl.exe's IoCreateDevice, called
-    with no driver object, in wine 8.0.)"""
+    with no driver object, in wine 8.0.)
+
+    The session's first program waits until its start-up has finished. On two loaded cores
+    that program has ended with status 1 now and then, twice in about ten runs of the whole
+    suite, with "ShellExecuteEx failed: Internal error" from wine and before any game had
+    run: the session, not the game, is then ended and started once more. Wine's own errors
+    go to the log for that program, so that a session that fails twice says why."""
     run_env = dict(os.environ, **env)
+    first_env = dict(run_env, WINEDEBUG="err+all")
     log_path = os.path.join(scratch, "session.log")
-    with open(log_path, "wb") as log:
-        subprocess.run([WINESERVER, "--persistent"], env=run_env, check=True, stdin=subprocess.DEVNULL,
-                       stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
-    # The first program waits until the session's start-up has finished; a display that
-    # turned wine's first connection away is tried once more, as for every X client here.
     for attempt in range(2):
         with open(log_path, "ab") as log:
-            first = subprocess.run([WINE, "cmd", "/c", "exit"], env=run_env, stdin=subprocess.DEVNULL,
+            subprocess.run([WINESERVER, "--persistent"], env=run_env, check=True, stdin=subprocess.DEVNULL,
+                           stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
+            first = subprocess.run([WINE, "cmd", "/c", "exit"], env=first_env, stdin=subprocess.DEVNULL,
                                    stdout=log, stderr=log, timeout=SESSION_TIMEOUT)
-        with open(log_path, errors="replace") as log:
-            said = log.read()
         if first.returncode == 0:
             return
-        if attempt == 1 or not harness.display_refused(said):
-            raise RuntimeError(f"the wine session did not start (status {first.returncode}):\n" + said)
-        time.sleep(harness.SECOND_TRY_DELAY)
+        with open(log_path, errors="replace") as log:
+            said = log.read()
+        if attempt == 1:
+            raise RuntimeError(f"the wine session did not start, twice (status {first.returncode}):\n" + said)
+        end_session(env)
 
 class WindowsPlay(test_play.Play):
     """The Linux play test's game, started as brevant.exe under wine."""
