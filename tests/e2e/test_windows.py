@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 import zipfile
@@ -179,6 +180,8 @@ def start_session(scratch, env):
             said = log.read()
         if attempt == 1:
             raise RuntimeError(f"the wine session did not start, twice (status {first.returncode}):\n" + said)
+        print(f"the wine session did not start (status {first.returncode}); once more. Its log:\n{said}",
+              file=sys.stderr)
         end_session(env)
 
 class WindowsPlay(test_play.Play):
