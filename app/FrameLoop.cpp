@@ -86,6 +86,11 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int mods) {
         loop->toggleFullScreen();
         return;
     }
+    if (key == GLFW_KEY_ESCAPE && glfwGetWindowMonitor(window) != nullptr && loop->toggleFullScreen) {
+        loop->toggleFullScreen();
+        loop->escapeSpent = true;
+        return;
+    }
     for (const LatchedKey& k : latchedKeys) {
         if (k.key != key) continue;
         loop->press(k.latch);
@@ -132,7 +137,11 @@ bool FrameLoop::drawDue(double now) const {
 void FrameLoop::press(KeyLatches::Key key) { latches.recordPress(key); }
 
 void FrameLoop::handleKeys() {
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) {
+        if (!escapeSpent) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    } else {
+        escapeSpent = false;
+    }
     bool down[KeyLatches::Count] = {};
     for (const LatchedKey& k : latchedKeys) down[k.latch] = down[k.latch] || glfwGetKey(window, k.key) == GLFW_PRESS;
     // A pad pulled out in the middle of a game pauses it, as a lost window would.

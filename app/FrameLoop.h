@@ -34,6 +34,7 @@ public:
     // draws only a picture that has changed. A browser paces its frames itself.
     bool idleWhilePaused = false;
     // Set by the desktop: what F11 (and Alt+Enter on Windows) do, switching full screen.
+    // Escape in full screen calls it too, giving the window back; in a window it quits.
     std::function<void()> toggleFullScreen;
     // A press from another input than the keyboard (a touch gesture), taken as the key
     // callback takes one: it acts in the next frame under the same latch rule.
@@ -63,6 +64,9 @@ private:
     Gamepads pads;
     bool iconified = false;
     bool pauseAsked = false;
+    // Set by an Escape that left full screen, until that key is seen up: the same press,
+    // still down or latched, must not go on to close the window.
+    bool escapeSpent = false;
     // What a pad held down last frame, so that a new press tells the game a pad is in use.
     bool padHeld[KeyLatches::Count] = {};
     // The last picture drawn: when, whether it was the paused screen, its prompts and size.

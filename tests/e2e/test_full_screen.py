@@ -1,7 +1,8 @@
 """Full screen on the desktop: F11 puts the window over the whole of a wide screen with the
 4:3 picture as large as fits, centred between black bars, its text drawn at the screen's
 resolution; F11 again gives the 800 by 600 window back with the picture as before. A paused
-game shows its paused screen at each size."""
+game shows its paused screen at each size. Escape in full screen gives the window back with
+the game as it was, a paused one still paused; in the window it quits."""
 
 import time
 import unittest
@@ -44,6 +45,7 @@ class FullScreen(unittest.TestCase):
     def wait_for_size(self, game, size):
         deadline = time.monotonic() + POLL_TIMEOUT
         while time.monotonic() < deadline:
+            self.assertIsNone(game.process.poll(), "the game ended")
             if game.geometry() == size:
                 return
             time.sleep(0.05)
@@ -84,6 +86,29 @@ class FullScreen(unittest.TestCase):
                 screen.count_colour(im, screen.TITLE) >= screen.TITLE_PIXELS,
                 "the paused screen in the window again")
             self.assertNotEqual(back.pixel(2, 300), (0, 0, 0), "a bar left in the window")
+            status, out, err = game.stop()
+        self.assertEqual(status, 0, err)
+        self.assertTrue(harness.fps_lines_only(out), out)
+        self.assertEqual(err, "")
+
+    def test_escape_in_full_screen_gives_the_window_back(self):
+        with harness.Game() as game:
+            screen.grab_until(game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
+                              "the start prompt")
+            # A waiting game, then a paused one: each is the same in the window again.
+            for keys, text, pixels, what in (((), screen.PROMPT, screen.PROMPT_PIXELS, "the start prompt"),
+                                             (("Left", "p"), PAUSED, PAUSED_PIXELS, "the paused screen")):
+                game.key("F11")
+                self.wait_for_size(game, SCREEN)
+                game.key(*keys)
+                screen.grab_until(
+                    game, lambda im: (im.width, im.height) == SCREEN and
+                    screen.count_colour(im, on_screen(text)) >= pixels, what + " on the full screen")
+                game.key("Escape")
+                self.wait_for_size(game, WINDOW)
+                screen.grab_until(
+                    game, lambda im: (im.width, im.height) == WINDOW and screen.count_colour(im, text) >= pixels,
+                    what + " in the window after Escape")
             status, out, err = game.stop()
         self.assertEqual(status, 0, err)
         self.assertTrue(harness.fps_lines_only(out), out)

@@ -184,11 +184,14 @@ class WindowsPlay(test_play.Play):
         with self.start_game() as game:
             test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
                                  "the start prompt")
-            for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600))):
+            # Escape in full screen gives the window back; in the window it quits (stop).
+            for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600)),
+                              ("F11", SCREEN), ("Escape", (800, 600))):
                 game.key(key)
                 deadline = time.monotonic() + test_play.POLL_TIMEOUT
-                while game.geometry() != size and time.monotonic() < deadline:
+                while game.process.poll() is None and game.geometry() != size and time.monotonic() < deadline:
                     time.sleep(0.05)
+                self.assertIsNone(game.process.poll(), "the game ended after " + key)
                 self.assertEqual(game.geometry(), size, "after " + key)
             status, _, err = game.stop()
         self.assertEqual(status, 0, err)
