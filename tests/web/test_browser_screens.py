@@ -38,6 +38,12 @@ VIEWS = (
     ("small laptop", 1024, 600, 1, False),
     ("full HD", 1920, 1080, 1, False),
     ("4K", 3840, 2160, 1, False),
+    # Sizes where the full-screen button once lay over the board or the key line's words.
+    ("small phone", 320, 568, 2, True),
+    ("4:3 window", 1024, 768, 1, False),
+    ("5:4 window", 1280, 1024, 1, False),
+    ("800 by 600 window", 800, 600, 1, False),
+    ("640 by 480 window", 640, 480, 1, False),
 )
 # The canvas is at least this share of the largest 4:3 box the window holds: the heading
 # and the key line may take a little room from it, not much.
@@ -249,6 +255,20 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         line = self.page.evaluate("document.getElementById('keys').innerText")
         if keys is not None:
             self.assertIn("Swipe" if touch else "Arrow keys", line, where)
+        # The full-screen button, inside the window, meets neither the canvas nor a word of
+        # the heading or the key line (each word's line box, as the text wraps).
+        button, words = self.page.evaluate("""[document.getElementById('full-screen'), ['heading', 'keys']
+            .map(id => document.getElementById(id)).filter(e => !e.hidden).flatMap(e => {
+                const range = document.createRange(); range.selectNodeContents(e);
+                return Array.from(range.getClientRects()).filter(r => r.width > 0); })]
+            .map(x => (x.getBoundingClientRect ? [x.getBoundingClientRect()] : x)
+                .map(r => [r.left, r.top, r.right, r.bottom]))""")
+        button = button[0]
+        self.assertTrue(button[0] >= 0 and button[1] >= 0 and button[2] <= width and button[3] <= height,
+                        where + ": the full-screen button %r is not inside the window" % button)
+        for box in [canvas] + words:
+            self.assertFalse(box[0] < button[2] and button[0] < box[2] and box[1] < button[3] and button[1] < box[3],
+                             where + ": the full-screen button %r lies over %r" % (button, box))
 
     def test_every_screen_fits_and_refits_when_turned(self):
         url = self.serve(SITE)
