@@ -119,6 +119,9 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
         self.key("Space")
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")
 
+    def spoken(self):
+        return self.page.evaluate("document.getElementById('spoken').textContent")
+
     def frames(self):
         """Two animation frames: the game has run a frame in between."""
         self.page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
@@ -219,6 +222,15 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
               (keys_restart, keys_resume, pad_restart, pad_resume))
         self.assertLess(pad_restart, keys_restart - PAD_PROMPT_DIFFERENCE, "the pad's restart prompt")
         self.assertGreater(pad_resume, keys_resume + PAD_PROMPT_DIFFERENCE, "the pad's continue prompt")
+
+        # Paused by P, the pad's A (which restarts only a game that is over) changes nothing
+        # but the kind of input: the page is told all the same.
+        self.assertEqual(self.spoken(), "Paused. Press P to continue.")
+        self.tap(BUTTON_A)
+        deadline = time.monotonic() + test_browser.POLL_TIMEOUT
+        while self.spoken() != "Paused. Press Start to continue." and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.spoken(), "Paused. Press Start to continue.", "the page was not told of the pad")
 
 
 if __name__ == "__main__":
