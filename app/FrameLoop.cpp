@@ -165,7 +165,7 @@ void FrameLoop::handleKeys() {
     pauseAsked = false;
 }
 
-void FrameLoop::runFrame() {
+bool FrameLoop::runFrame() {
     // Keys are read before events are polled, so a press is seen in the frame after the
     // poll that delivered it.
     handleKeys();
@@ -192,4 +192,5 @@ void FrameLoop::runFrame() {
     fps.tick();
     if (drawn) glfwSwapBuffers(window);
     previousTime = now;
+    return drawn;
 }

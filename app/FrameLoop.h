@@ -24,7 +24,8 @@ public:
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
-    void runFrame();
+    // Returns whether it drew a picture (a paused game's may stand, see idleWhilePaused).
+    bool runFrame();
     // Pauses a game under way on the next frame, after that frame's keys have acted, so
     // that a turn pressed just before the window or page went out of sight still counts
     // and is paused too.
