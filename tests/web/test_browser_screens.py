@@ -82,6 +82,8 @@ TEAL_PIXELS = 200
 # The tap prompts are far shorter than the keys' ("Tap to start!" beside "Press LEFT, RIGHT
 # or UP to start!"): the width their ink spans on the canvas tells them apart.
 SHORT_SHARE = 0.7
+# A window in which the keys' words take two lines below the canvas and the finger moves' one.
+TWO_TEXTS_VIEW = (816, 800)
 # Where a thumb rests on an upright phone: below the board and its key line.
 THUMB_Y = 760
 HINT_TIMEOUT = 30.0
@@ -396,6 +398,34 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.assertLess(tap_start, SHORT_SHARE * key_start, "the start prompt is not the tap's")
         self.assertLess(tap_restart, SHORT_SHARE * key_restart, "the restart prompt is not the tap's")
         self.assertEqual(again, tap_start, "a tap did not bring the tap's start prompt back")
+
+    def test_a_first_touch_refits_the_page_for_the_touch_words(self):
+        # A mouse's page whose key line takes two lines for the keys' words and one for the
+        # finger moves': after the first touch the page is fitted as for those words, the
+        # key line inside the window and clear of the canvas.
+        width, height = TWO_TEXTS_VIEW
+        self.emulate(width, height)
+        self.load(self.serve(SITE))
+        parts = "['canvas', 'keys'].map(id => (r => [r.left, r.top, r.right, r.bottom])" \
+                "(document.getElementById(id).getBoundingClientRect()))"
+        self.page.evaluate("""(() => {
+            const touch = new Touch({identifier: 1, target: document.body, clientX: 10, clientY: 10});
+            for (const type of ['touchstart', 'touchend']) {
+                document.body.dispatchEvent(new TouchEvent(type, {touches: type === 'touchend' ? [] : [touch],
+                    changedTouches: [touch], bubbles: true, cancelable: true}));
+            }
+        })()""")
+        self.frames()
+        self.assertIn("Swipe", self.page.evaluate("document.getElementById('keys').innerText"))
+        touched = self.page.evaluate(parts)
+        canvas, keys = touched
+        self.assertTrue(keys[0] >= 0 and keys[1] >= 0 and keys[2] <= width and keys[3] <= height,
+                        "the key line %r is not inside the window" % keys)
+        self.assertTrue(keys[1] >= canvas[3] or keys[3] <= canvas[1], "the key line %r meets the canvas %r" % (keys, canvas))
+        # As a fresh fit of the same words would place it.
+        self.page.evaluate("window.dispatchEvent(new Event('resize'))")
+        self.frames()
+        self.assertEqual(self.page.evaluate(parts), touched, "the page was not fitted for the touch words")
 
     def test_the_whole_page_takes_swipes_but_not_the_buttons_touches(self):
         name, width, height, scale, _ = VIEWS[0]
