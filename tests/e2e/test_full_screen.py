@@ -4,6 +4,10 @@ resolution; F11 again gives the 800 by 600 window back with the picture as befor
 game shows its paused screen at each size. Escape in full screen gives the window back with
 the game as it was, a paused one still paused; in the window it quits."""
 
+import os
+import re
+import shutil
+import tempfile
 import time
 import unittest
 
@@ -113,6 +117,31 @@ class FullScreen(unittest.TestCase):
         self.assertEqual(status, 0, err)
         self.assertTrue(harness.fps_lines_only(out), out)
         self.assertEqual(err, "")
+
+
+def screen_mode():
+    """The (width, height) of the mode the display's monitor shows, as xrandr reads it."""
+    out = harness.run_x_client(["xrandr", "--current"], check=True).stdout
+    found = re.search(r"^\s+(\d+)x(\d+)\S*\s.*\*", out, re.MULTILINE)
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+class FullScreenAmongSeveralModes(FullScreen):
+    """The same on Xorg's dummy driver, whose monitor offers the window's 800 by 600 among
+    its modes: full screen keeps the monitor's own mode."""
+
+    def setUp(self):
+        folder = tempfile.mkdtemp(prefix="brevant-xorg-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        server = xvfb.XorgDummy(folder, ["%dx%d" % SCREEN, "%dx%d" % WINDOW])
+        self.addCleanup(server.stop)
+        self.addCleanup(xvfb.restore_display, os.environ.get("DISPLAY"))
+        os.environ["DISPLAY"] = server.display
+        self.assertEqual(screen_mode(), SCREEN)
+
+    def wait_for_size(self, game, size):
+        super().wait_for_size(game, size)
+        self.assertEqual(screen_mode(), SCREEN, "the monitor's mode changed")
 
 
 if __name__ == "__main__":
