@@ -39,6 +39,7 @@
   function useTouchText() {
     if (document.body.classList.contains("touch")) return;
     document.body.classList.add("touch");
+    document.body.classList.remove("pad");
     if (window.brevantRefit) window.brevantRefit();
   }
 

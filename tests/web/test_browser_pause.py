@@ -119,6 +119,21 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
         self.key("Space")
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board")
 
+    def assert_key_line(self, words, what):
+        """Waits for the key line to hold words, then checks it lies inside the window and
+        clear of the canvas."""
+        line = "document.getElementById('keys').innerText"
+        deadline = time.monotonic() + test_browser.POLL_TIMEOUT
+        while words not in self.page.evaluate(line) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertIn(words, self.page.evaluate(line), "the key line " + what)
+        keys, canvas, window = self.page.evaluate(
+            "[...['keys', 'canvas'].map(id => (r => [r.left, r.top, r.right, r.bottom])"
+            "(document.getElementById(id).getBoundingClientRect())), [innerWidth, innerHeight]]")
+        self.assertTrue(keys[0] >= 0 and keys[1] >= 0 and keys[2] <= window[0] and keys[3] <= window[1],
+                        "the key line %r is not inside the window %s" % (keys, what))
+        self.assertTrue(keys[1] >= canvas[3] or keys[3] <= canvas[1], "the key line meets the canvas " + what)
+
     def spoken(self):
         return self.page.evaluate("document.getElementById('spoken').textContent")
 
@@ -184,6 +199,8 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
         # A new game, whose pad is pulled out straight after its first turn: it pauses.
         self.tap(BUTTON_A)
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        # The key line names the pad's buttons now, and still fits the window.
+        self.assert_key_line("Start pauses", "after the pad's A")
         self.tap(BUTTON_LEFT)
         self.page.evaluate("window.testPad.connected = false")
         self.paused_screen("after the pad was pulled out")
@@ -199,6 +216,8 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
                          "Game over. Score 0. Press Space to play again.")
         self.tap(BUTTON_A)
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after A")
+        # The key line names the pad's buttons now, and still fits the window.
+        self.assert_key_line("Start pauses", "after the pad's A")
         self.tap(BUTTON_LEFT)
         self.tap(BUTTON_START)
         self.paused_screen("after Start")
@@ -214,6 +233,7 @@ class BrowserPause(test_browser.PageHelpers, unittest.TestCase):
         # continue" longer than "Press P to continue".
         self.key("Space")
         self.capture_until(test_browser.CANVAS, self.shows_prompt, "a new board after Space")
+        self.assert_key_line("P pauses", "after Space")
         self.key("Left")
         self.press_p()
         self.paused_screen("after P")
