@@ -21,12 +21,15 @@
   // the least room between it and the canvas or a word.
   var BUTTON_INSETS = [8, 4];
   var BUTTON_GAP = 4;
+  // The hint's distance from the canvas's edge, where it has to stand over the canvas.
+  var HINT_GAP = 8;
 
   var root = document.documentElement;
   var heading = document.getElementById("heading");
   var stage = document.getElementById("stage");
   var keys = document.getElementById("keys");
   var fullScreen = document.getElementById("full-screen");
+  var hint = document.getElementById("hint");
   // Where the current layout's part of the window starts (see layouts).
   var origin = { left: 0, top: 0 };
 
@@ -179,8 +182,25 @@
         placeButton(width, height);
       }
     }
+    placeHint(height);
     // The page shows its parts once they stand where they belong (web/page.css).
     root.classList.add("fitted");
+  }
+
+  // The upright phone's hint, while shown (web/touch.js): in the middle of the room below the
+  // canvas and the key line, or where that room is too small, over the canvas's lower part.
+  function placeHint(height) {
+    if (hint.hidden) return;
+    var board = stage.getBoundingClientRect();
+    var above = keys.hidden ? board.bottom : Math.max(board.bottom, keys.getBoundingClientRect().bottom);
+    var below = height;
+    if (!fullScreen.hidden) {
+      var button = fullScreen.getBoundingClientRect();
+      if (button.top >= above) below = button.top;
+    }
+    var size = hint.offsetHeight;
+    var top = below - above >= size ? above + (below - above - size) / 2 : board.bottom - size - HINT_GAP;
+    hint.style.top = Math.floor(top) + "px";
   }
 
   function showFullScreenState() {

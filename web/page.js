@@ -54,6 +54,8 @@ var Module = { canvas: document.getElementById("canvas") };
   // Told by the game whenever one of the five changes (app/mainWeb.cpp); input is the kind
   // of input the player last used.
   window.Module.onGameState = function (waiting, over, paused, score, input) {
+    // The first call comes with the game's first frame: the page's other scripts may wait for it.
+    if (last === null) window.dispatchEvent(new Event("brevantfirstframe"));
     showPadWords(input === "gamepad");
     var prompts = PROMPTS[input] || PROMPTS.keyboard;
     var text;

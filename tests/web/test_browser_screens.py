@@ -87,6 +87,8 @@ TWO_TEXTS_VIEW = (816, 800)
 # Where a thumb rests on an upright phone: below the board and its key line.
 THUMB_Y = 760
 HINT_TIMEOUT = 30.0
+# Upright phones, the smallest among them, where the hint keeps off the key line.
+HINT_VIEWS = ((320, 568), (390, 844), (412, 915))
 
 
 def ramp_mean(rows):
@@ -458,6 +460,49 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.emulate(height, width, scale, touch=True)
         self.load(self.serve(SITE))
         self.assertTrue(self.page.evaluate("document.getElementById('hint').hidden"), "a hint on a turned phone")
+
+    def test_the_turn_hint_comes_with_the_board_and_keeps_clear(self):
+        # When the hint and the game's first frame (the spoken line's first words) came.
+        self.page.call("Page.enable")
+        self.page.call("Page.addScriptToEvaluateOnNewDocument", source="""
+            document.addEventListener('DOMContentLoaded', () => {
+                const hint = document.getElementById('hint'), spoken = document.getElementById('spoken');
+                const seen = () => {
+                    const now = performance.now();
+                    if (spoken.textContent && !window.firstFrameAt) window.firstFrameAt = now;
+                    if (!hint.hidden && !window.hintAt) window.hintAt = now;
+                };
+                seen();
+                // One observer for both, so that changes made in one task are seen at one time.
+                const observer = new MutationObserver(seen);
+                observer.observe(hint, {attributes: true});
+                observer.observe(spoken, {childList: true, characterData: true, subtree: true});
+            });""")
+        url = self.serve(SITE)
+        for width, height in HINT_VIEWS:
+            where = "%d by %d" % (width, height)
+            with self.subTest(where):
+                self.emulate(width, height, 2, touch=True)
+                self.load(url)
+                self.wait_for("!document.getElementById('hint').hidden", "the hint on " + where)
+                shown, first = self.page.evaluate("[window.hintAt, window.firstFrameAt]")
+                self.assertGreaterEqual(shown, first, where + ": the hint came before the board")
+                # A resize that leaves the phone upright, as a phone's browser sends at load.
+                self.page.evaluate("window.dispatchEvent(new Event('resize'))")
+                self.frames()
+                boxes = self.page.evaluate(
+                    "['hint', 'keys', 'canvas', 'full-screen'].map(id => (e => e.hidden ? null : "
+                    "(r => [r.left, r.top, r.right, r.bottom])(e.getBoundingClientRect()))(document.getElementById(id)))")
+                hint = boxes[0]
+                self.assertIsNotNone(hint, where + ": a resize took the hint away")
+                self.assertTrue(hint[1] >= 0 and hint[3] <= height, where + ": the hint %r is not in the window" % hint)
+                for name, box in zip(("key line", "canvas", "full-screen button"), boxes[1:]):
+                    if box is not None:
+                        self.assertFalse(box[0] < hint[2] and hint[0] < box[2] and box[1] < hint[3] and hint[1] < box[3],
+                                         where + ": the hint %r lies over the %s %r" % (hint, name, box))
+                # Turned, the phone no longer needs telling.
+                self.emulate(height, width, 2, touch=True)
+                self.wait_for("document.getElementById('hint').hidden", where + ": the hint to go once turned")
 
     def test_the_full_screen_button_fits_the_canvas_alone(self):
         self.emulate(*GAME_VIEW)
