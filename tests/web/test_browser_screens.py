@@ -84,6 +84,14 @@ TEAL_PIXELS = 200
 SHORT_SHARE = 0.7
 # A window in which the keys' words take two lines below the canvas and the finger moves' one.
 TWO_TEXTS_VIEW = (816, 800)
+# Phones upright, on which the lower prompts must stay at least SMALLEST_PROMPT CSS pixels
+# tall (a line of the picture's 20), with a contrast of SMALLEST_CONTRAST on the backdrop.
+PHONE_VIEWS = ((390, 844), (320, 568))
+SMALLEST_PROMPT = 12
+SMALLEST_CONTRAST = 4.5
+# The prompts' grey ink, brighter than any of the dimmed backdrop round it.
+GREY_SPREAD = 12
+PROMPT_INK_LEVEL = 100
 # Where a thumb rests on an upright phone: below the board and its key line.
 THUMB_Y = 760
 HINT_TIMEOUT = 30.0
@@ -117,6 +125,15 @@ def ink_span(image, text):
     xs = [x for y in range(y0, y1) for x in range(x0, x1)
           if all(abs(a - b) <= tolerance for a, b in zip(image.pixel(x, y), colour))]
     return max(xs) - min(xs) + 1 if xs else 0
+
+
+def luminance(rgb):
+    """The relative luminance of an sRGB colour, as WCAG's contrast ratio takes it."""
+    def linear(level):
+        c = level / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(level) for level in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
 
 
 def snake_blur(image):
@@ -428,6 +445,67 @@ class Screens(test_browser.PageHelpers, unittest.TestCase):
         self.page.evaluate("window.dispatchEvent(new Event('resize'))")
         self.frames()
         self.assertEqual(self.page.evaluate(parts), touched, "the page was not fitted for the touch words")
+
+    def lower_prompt(self, what):
+        """The lower prompt's ink on the canvas, in CSS pixels: its height and its contrast
+        with the backdrop round it (WCAG's ratio of relative luminances)."""
+        left, top, right, bottom = self.page.evaluate(
+            "(r => [r.left, r.top, r.right, r.bottom])(document.getElementById('canvas').getBoundingClientRect())")
+        self.origin = [left, top]
+        width, height = right - left, bottom - top
+        # From the middle of "Game Over" to well below the prompt, across its middle half.
+        box = (int(width * 0.25), int(height * 0.5), int(width * 0.75), int(height * 0.7))
+        image = self.capture(box)
+        rows, ink, backdrop = set(), [], []
+        for y in range(box[1], box[3]):
+            for x in range(box[0], box[2]):
+                r, g, b = image.pixel(x, y)
+                grey = max(r, g, b) - min(r, g, b) < GREY_SPREAD
+                if grey and min(r, g, b) > PROMPT_INK_LEVEL:
+                    rows.add(y)
+                    ink.append(luminance((r, g, b)))
+                else:
+                    backdrop.append(luminance((r, g, b)))
+        self.assertTrue(rows, "no prompt to be seen " + what)
+        backdrop.sort()
+        contrast = (max(ink) + 0.05) / (backdrop[len(backdrop) // 2] + 0.05)
+        return max(rows) - min(rows) + 1, contrast
+
+    def test_lower_prompts_are_readable_on_a_phone(self):
+        url = self.serve(SITE)
+        # The restart prompt's ink at the picture's own size, 20 of its pixels.
+        self.emulate(*GAME_VIEW, touch=True)
+        self.load(url)
+        self.origin = self.canvas_origin()
+        self.swipe(-SWIPE, 0)
+        self.wait_spoken("Game over", "the game to end")
+        self.frames()
+        full_size, _ = self.lower_prompt("at 800 by 600")
+        for width, height in PHONE_VIEWS:
+            where = "%d by %d" % (width, height)
+            with self.subTest(where):
+                self.emulate(width, height, touch=True)
+                self.load(url)
+                self.origin = self.canvas_origin()
+                self.swipe(-SWIPE, 0)
+                self.wait_spoken("Game over", "the game to end on " + where)
+                self.frames()
+                restart = self.lower_prompt("to restart on " + where)
+                # A new game, paused as a phone's player sees it when the browser goes away.
+                self.tap()
+                self.wait_spoken("Swipe", "a new game on " + where)
+                self.tap()
+                self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+                self.wait_spoken("Paused", "the pause on " + where)
+                self.frames()
+                paused = self.lower_prompt("to continue on " + where)
+                print("%s: lower prompts %d and %d CSS px of ink (%d at 800 by 600), contrast %.1f and %.1f" %
+                      (where, restart[0], paused[0], full_size, restart[1], paused[1]))
+                for (ink, contrast), what in ((restart, "restart"), (paused, "continue")):
+                    self.assertGreaterEqual(ink, full_size * SMALLEST_PROMPT / 20,
+                                            "%s: the %s prompt is too small" % (where, what))
+                    self.assertGreaterEqual(contrast, SMALLEST_CONTRAST,
+                                            "%s: the %s prompt does not stand out" % (where, what))
 
     def test_the_whole_page_takes_swipes_but_not_the_buttons_touches(self):
         name, width, height, scale, _ = VIEWS[0]
