@@ -7,6 +7,7 @@ the game as it was, a paused one still paused; in the window it quits."""
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 import time
 import unittest
@@ -142,6 +143,130 @@ class FullScreenAmongSeveralModes(FullScreen):
     def wait_for_size(self, game, size):
         super().wait_for_size(game, size)
         self.assertEqual(screen_mode(), SCREEN, "the monitor's mode changed")
+
+
+# twm as a player might run it, told to place new windows itself (not to wait for a click)
+# with the X server's built-in font.
+TWM_CONFIG = """RandomPlacement
+UsePPosition "on"
+NoGrabServer
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+"""
+# (name, whether the manager gives full screen). twm knows no full-screen protocol: there the
+# window stays a window, whole.
+WINDOW_MANAGERS = (("no window manager", True), ("twm", False), ("openbox", True))
+# Where the window is moved first, away from the screen's corner.
+MOVED_TO = (200, 100)
+
+
+class FullScreenUnderWindowManagers(unittest.TestCase):
+    """F11 on a window moved away from the corner, under no window manager, twm and openbox,
+    read from the whole screen: the paused picture letterboxed over all of it, or where the
+    manager cannot give full screen, the window as it was, its picture whole; never clipped."""
+
+    def start_manager(self, name, folder):
+        if name == "twm":
+            config = os.path.join(folder, "twmrc")
+            with open(config, "w") as f:
+                f.write(TWM_CONFIG)
+            command = ["twm", "-f", config]
+        else:
+            command = [name]
+        manager = harness.start(command, env=dict(os.environ, HOME=folder), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.addCleanup(harness.stop_process, manager, POLL_TIMEOUT)
+
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + POLL_TIMEOUT
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.05)
+        self.fail("timed out waiting for " + what)
+
+    def test_full_screen_or_a_whole_window_under_each_manager(self):
+        for name, gives_full_screen in WINDOW_MANAGERS:
+            with self.subTest(name), xvfb.Xvfb(size="%dx%d" % SCREEN) as server:
+                self.addCleanup(xvfb.restore_display, os.environ.get("DISPLAY"))
+                os.environ["DISPLAY"] = server.display
+                folder = tempfile.mkdtemp(prefix="brevant-wm-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                if name != "no window manager":
+                    self.start_manager(name, folder)
+                root = re.search(r"Window id: (\S+)", harness.run_x_client(["xwininfo", "-root"], check=True).stdout)[1]
+                with harness.Game() as game:
+                    if name != "no window manager":
+                        # The manager has taken the window into a frame of its own.
+                        self.wait_until(lambda: not re.search(r"Parent window id: \S+ \(the root window\)", harness.run_x_client(
+                            ["xwininfo", "-children", "-id", game.window], check=True).stdout), name + "'s frame")
+                    screen.grab_until(game, lambda im: screen.count_colour(im, screen.PROMPT) >= screen.PROMPT_PIXELS,
+                                      "the start prompt")
+                    harness.run_x_client(["xdotool", "windowmove", game.window, *map(str, MOVED_TO)], check=True)
+                    self.wait_until(lambda: position(game.window) != (0, 0), "the window to move")
+                    game.key("Left", "p")
+                    screen.grab_until(game, lambda im: screen.count_colour(im, PAUSED) >= PAUSED_PIXELS,
+                                      "the paused screen")
+                    game.key("F11")
+                    if gives_full_screen:
+                        whole = grab_screen_until(
+                            game, root, lambda im: (im.width, im.height) == SCREEN and bars_black(im) and
+                            screen.count_colour(im, on_screen(PAUSED)) >= PAUSED_PIXELS and
+                            im.pixel(LEFT + 2, SCREEN[1] - 10) != (0, 0, 0) and
+                            im.pixel(SCREEN[0] - LEFT - 3, SCREEN[1] - 10) != (0, 0, 0),
+                            "the paused picture over the whole screen under " + name)
+                    else:
+                        # The key after F11 is seen once F11 has been: then the window is as it was.
+                        # (A window left at the screen's size in the manager's frame reaches past
+                        # the screen's edge, where it cannot be read.)
+                        try:
+                            game.key("p")
+                            screen.grab_until(game, lambda im: screen.count_colour(im, PAUSED) < screen.ABSENT_PIXELS,
+                                              "the game to go on")
+                            game.key("p")
+                            screen.grab_until(game, lambda im: screen.count_colour(im, PAUSED) >= PAUSED_PIXELS,
+                                              "the paused screen again")
+                        except subprocess.CalledProcessError:
+                            self.fail("under %s the window, %r at %r, lies past the screen's edge" %
+                                      (name, game.geometry(), position(game.window)))
+                        self.assertEqual(game.geometry(), WINDOW, "the window changed under " + name)
+                        x, y = position(game.window)
+                        window = game.grab()
+                        whole = grab_screen_until(game, root, lambda im: all(
+                            im.pixel(x + wx, y + wy) == window.pixel(wx, wy)
+                            for wx in range(0, WINDOW[0], 16) for wy in range(0, WINDOW[1], 16)),
+                            "the window's picture whole on the screen under " + name)
+                    print("%s: the screen %dx%d after F11" % (name, whole.width, whole.height))
+                    if gives_full_screen:
+                        # Back to the window (Escape would only leave full screen too).
+                        game.key("F11")
+                        self.wait_until(lambda: game.geometry() == WINDOW, "the window again under " + name)
+                    status, out, err = game.stop()
+                self.assertEqual(status, 0, err)
+                self.assertEqual(err, "", "the game said something under " + name)
+
+
+def position(window):
+    """An X window's place on the screen, by its id."""
+    out = harness.run_x_client(["xwininfo", "-id", window], check=True).stdout
+    return (int(re.search(r"Absolute upper-left X:\s+(-?\d+)", out)[1]),
+            int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", out)[1]))
+
+
+def grab_screen_until(game, root, predicate, what):
+    """The whole screen (its root window), grabbed until predicate holds."""
+    path = os.path.join(game.scratch, "screen.ppm")
+    deadline = time.monotonic() + POLL_TIMEOUT
+    while time.monotonic() < deadline:
+        harness.run_x_client([harness.GRABBER, root, path], check=True)
+        image = harness.Image(path)
+        if predicate(image):
+            return image
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
 
 
 if __name__ == "__main__":
