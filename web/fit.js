@@ -168,8 +168,9 @@
   function fit() {
     var width = root.clientWidth;
     var height = root.clientHeight;
-    var taken = chosen(layouts(0, 0, width, height));
-    layouts(0, 0, width, height)[taken].apply();
+    var whole = layouts(0, 0, width, height);
+    var taken = chosen(whole);
+    whole[taken].apply();
     if (!placeButton(width, height)) {
       // No corner is free: the same layout keeps a margin for the icon along the window's
       // longer sides, where the canvas alone always leaves it room.
