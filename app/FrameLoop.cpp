@@ -86,9 +86,11 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int mods) {
         loop->toggleFullScreen();
         return;
     }
-    if (key == GLFW_KEY_ESCAPE && glfwGetWindowMonitor(window) != nullptr && loop->toggleFullScreen) {
-        loop->toggleFullScreen();
-        loop->escapeSpent = true;
+    if (key == GLFW_KEY_ESCAPE) {
+        // A press in the window quits, even one that comes before the frames have seen the
+        // key up after the press that left full screen.
+        loop->escapeSpent = glfwGetWindowMonitor(window) != nullptr && loop->toggleFullScreen;
+        if (loop->escapeSpent) loop->toggleFullScreen();
         return;
     }
     for (const LatchedKey& k : latchedKeys) {
