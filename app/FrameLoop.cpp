@@ -86,6 +86,13 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int mods) {
         loop->toggleFullScreen();
         return;
     }
+    if (key == GLFW_KEY_ESCAPE) {
+        // A press in the window quits, even one that comes before the frames have seen the
+        // key up after the press that left full screen.
+        loop->escapeSpent = glfwGetWindowMonitor(window) != nullptr && loop->toggleFullScreen;
+        if (loop->escapeSpent) loop->toggleFullScreen();
+        return;
+    }
     for (const LatchedKey& k : latchedKeys) {
         if (k.key != key) continue;
         loop->press(k.latch);
@@ -132,7 +139,11 @@ bool FrameLoop::drawDue(double now) const {
 void FrameLoop::press(KeyLatches::Key key) { latches.recordPress(key); }
 
 void FrameLoop::handleKeys() {
-    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (glfwGetKey(window, GLFW_KEY_ESCAPE) == GLFW_PRESS) {
+        if (!escapeSpent) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    } else {
+        escapeSpent = false;
+    }
     bool down[KeyLatches::Count] = {};
     for (const LatchedKey& k : latchedKeys) down[k.latch] = down[k.latch] || glfwGetKey(window, k.key) == GLFW_PRESS;
     // A pad pulled out in the middle of a game pauses it, as a lost window would.
@@ -156,7 +167,7 @@ void FrameLoop::handleKeys() {
     pauseAsked = false;
 }
 
-void FrameLoop::runFrame() {
+bool FrameLoop::runFrame() {
     // Keys are read before events are polled, so a press is seen in the frame after the
     // poll that delivered it.
     handleKeys();
@@ -183,4 +194,5 @@ void FrameLoop::runFrame() {
     fps.tick();
     if (drawn) glfwSwapBuffers(window);
     previousTime = now;
+    return drawn;
 }

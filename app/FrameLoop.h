@@ -24,7 +24,8 @@ public:
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
-    void runFrame();
+    // Returns whether it drew a picture (a paused game's may stand, see idleWhilePaused).
+    bool runFrame();
     // Pauses a game under way on the next frame, after that frame's keys have acted, so
     // that a turn pressed just before the window or page went out of sight still counts
     // and is paused too.
@@ -34,6 +35,7 @@ public:
     // draws only a picture that has changed. A browser paces its frames itself.
     bool idleWhilePaused = false;
     // Set by the desktop: what F11 (and Alt+Enter on Windows) do, switching full screen.
+    // Escape in full screen calls it too, giving the window back; in a window it quits.
     std::function<void()> toggleFullScreen;
     // A press from another input than the keyboard (a touch gesture), taken as the key
     // callback takes one: it acts in the next frame under the same latch rule.
@@ -63,6 +65,9 @@ private:
     Gamepads pads;
     bool iconified = false;
     bool pauseAsked = false;
+    // Set by an Escape that left full screen, until that key is seen up: the same press,
+    // still down or latched, must not go on to close the window.
+    bool escapeSpent = false;
     // What a pad held down last frame, so that a new press tells the game a pad is in use.
     bool padHeld[KeyLatches::Count] = {};
     // The last picture drawn: when, whether it was the paused screen, its prompts and size.

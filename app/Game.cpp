@@ -64,6 +64,11 @@ const HudText startText = {400, 310, 20, {0.75f, 0.75f, 0.75f}};
 // The paused screen's lines stand where the game-over lines do, on the same backdrop.
 const HudText pausedText = {400, 275, 75, {0.85f, 0.68f, 0.22f}};
 const HudText continueText = {400, 350, 20, {0.5f, 0.5f, 0.5f}};
+// A picture shown so small that its prompts would be less than this many CSS pixels tall on
+// the page (a phone's) draws them larger, this tall (a little over the 12 a phone's reader
+// needs), and the two grey ones brighter, to stand out from the backdrop by more than 4.5 to 1.
+constexpr float smallestPromptOnPage = 13.0f;
+const glm::vec3 smallPromptGrey = {0.7f, 0.7f, 0.7f};
 constexpr const char* title = "Brevant";
 constexpr const char* gameOverMessage = "Game Over";
 constexpr const char* pausedMessage = "Paused";
@@ -308,19 +313,32 @@ bool Game::drawBackdrop(bool still) {
     return true;
 }
 
+namespace {
+
+// A prompt line as it is drawn on a picture shown width CSS pixels wide (0: at its own size).
+HudText promptShown(const HudText& line, float width, bool grey) {
+    if (width <= 0.0f || line.size * width / screenWidth >= smallestPromptOnPage) return line;
+    return {line.x, line.y, smallestPromptOnPage * screenWidth / width, grey ? smallPromptGrey : line.color};
+}
+
+}  // namespace
+
 void Game::drawText() const {
     const TextRenderer& text = *textRenderer;
     const Prompts& prompts = promptsBy[static_cast<int>(lastInput)];
+    const HudText restartLine = promptShown(restartText, shownWidth, true);
+    const HudText continueLine = promptShown(continueText, shownWidth, true);
+    const HudText startLine = promptShown(startText, shownWidth, false);
     text.draw(title, titleText.color, titleText.x, titleText.y, titleText.size);
     text.drawRightAligned(std::to_string(board->score), scoreText.color, scoreText.x, scoreText.y, scoreText.size);
     const Phase now = phase();
     if (now == Phase::Over) {
         text.drawCentered(gameOverMessage, gameOverText.color, gameOverText.x, gameOverText.y, gameOverText.size);
-        text.drawCentered(prompts.restart, restartText.color, restartText.x, restartText.y, restartText.size);
+        text.drawCentered(prompts.restart, restartLine.color, restartLine.x, restartLine.y, restartLine.size);
     } else if (now == Phase::Paused) {
         text.drawCentered(pausedMessage, pausedText.color, pausedText.x, pausedText.y, pausedText.size);
-        text.drawCentered(prompts.resume, continueText.color, continueText.x, continueText.y, continueText.size);
+        text.drawCentered(prompts.resume, continueLine.color, continueLine.x, continueLine.y, continueLine.size);
     } else if (now == Phase::Waiting) {
-        text.drawCentered(prompts.start, startText.color, startText.x, startText.y, startText.size);
+        text.drawCentered(prompts.start, startLine.color, startLine.x, startLine.y, startLine.size);
     }
 }

@@ -74,6 +74,10 @@ public:
     // as fits and centred, with black bars on the other sides. Otherwise it fills the window,
     // which is 4:3 itself.
     bool fitInside = false;
+    // Set by the browser build: the width in CSS pixels at which the page shows the picture,
+    // below which the prompts are drawn larger (a phone's page); 0, as on the desktop, draws
+    // them at their own size.
+    float shownWidth = 0.0f;
 
 private:
     // The offscreen pass: the board's scene into the offscreen target.

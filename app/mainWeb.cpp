@@ -57,15 +57,16 @@ ShownState shown = {Phase::Moving, -1, Game::Input::Keyboard};
 constexpr const char* inputNames[] = {"keyboard", "touch", "gamepad"};
 
 // The window library's canvas resize also sets its window and framebuffer size, which the
-// Game's viewport follows.
-EM_JS(void, followCanvasSize, (double maxRatio, int maxWidth), {
+// Game's viewport follows. Returns the canvas's width on the page in CSS pixels, 0 while it
+// has none.
+EM_JS(double, followCanvasSize, (double maxRatio, int maxWidth), {
     var canvas = Module["canvas"];
     var box = canvas.getBoundingClientRect();
-    if (!(box.width > 0 && box.height > 0)) return;
+    if (!(box.width > 0 && box.height > 0)) return 0;
     var ratio = Math.min(window.devicePixelRatio || 1, maxRatio, maxWidth / box.width);
     var width = Math.round(box.width * ratio);
     var height = Math.round(box.height * ratio);
-    if (canvas.width === width && canvas.height === height) return;
+    if (canvas.width === width && canvas.height === height) return box.width;
     // The window library takes any page in full screen for its canvas alone at the screen's
     // size; the page's full screen keeps the canvas fitted (web/fit.js), so while the size is
     // set the library is shown a page that is not in full screen.
@@ -76,6 +77,7 @@ EM_JS(void, followCanvasSize, (double maxRatio, int maxWidth), {
     } finally {
         flags.forEach(function(name) { delete document[name]; });
     }
+    return box.width;
 });
 
 EM_JS(void, showGameState, (int waiting, int over, int paused, int score, const char* input), {
@@ -140,7 +142,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 // cannot close itself, and Escape is the browser's own key (it leaves full screen).
 void runFrame(void*) {
     if (contextLost) return;
-    followCanvasSize(maxPixelRatio, maxBufferWidth);
+    game->shownWidth = static_cast<float>(followCanvasSize(maxPixelRatio, maxBufferWidth));
     const KeyLatches::Key touched = gestures.take(game->phase());
     if (touched != KeyLatches::Count) loop->press(touched);
     loop->runFrame();

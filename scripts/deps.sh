@@ -25,6 +25,9 @@ test_packages+=(wine64)
 test_packages+=(glslang-tools mesa-vulkan-drivers)
 # The release test traces what cpack writes.
 test_packages+=(strace)
+# Full screen under two window managers, and on Xorg's dummy driver, whose screen offers
+# several modes (Xvfb has one), read back with xrandr.
+test_packages+=(twm openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 # The Windows build: mingw-w64, dpkg-source to unpack GLFW's and GLEW's Debian sources.
 windows_packages=(cmake make libglm-dev libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-common dpkg-dev zip)

@@ -19,9 +19,15 @@ var Module = { canvas: document.getElementById("canvas") };
   });
 
   // The game's window library swallows Tab; taken first, it moves the focus as on any page.
+  // From then on the focus ring shows (web/page.css), as the browser's :focus-visible means it:
+  // not round a canvas focused by the page itself, a click or a touch.
+  var root = document.documentElement;
   function releaseTab(event) {
-    if (event.code === "Tab") event.stopImmediatePropagation();
+    if (event.code !== "Tab") return;
+    event.stopImmediatePropagation();
+    if (event.type === "keydown") root.classList.add("keyboard-focus");
   }
+  window.addEventListener("pointerdown", function () { root.classList.remove("keyboard-focus"); }, true);
   window.addEventListener("keydown", releaseTab, true);
   window.addEventListener("keyup", releaseTab, true);
 
@@ -36,9 +42,21 @@ var Module = { canvas: document.getElementById("canvas") };
                start: "Press Left, Right or Up to start." }
   };
 
+  // The key line follows a gamepad's use and the next key (a touch's words are web/touch.js's
+  // to show); the page is fitted again to its new height.
+  function showPadWords(pad) {
+    if (document.body.classList.contains("pad") === pad) return;
+    document.body.classList.toggle("pad", pad);
+    if (pad) document.body.classList.remove("touch");
+    if (window.brevantRefit) window.brevantRefit();
+  }
+
   // Told by the game whenever one of the five changes (app/mainWeb.cpp); input is the kind
   // of input the player last used.
   window.Module.onGameState = function (waiting, over, paused, score, input) {
+    // The first call comes with the game's first frame: the page's other scripts may wait for it.
+    if (last === null) window.dispatchEvent(new Event("brevantfirstframe"));
+    showPadWords(input === "gamepad");
     var prompts = PROMPTS[input] || PROMPTS.keyboard;
     var text;
     if (paused) {

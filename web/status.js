@@ -83,9 +83,11 @@
     show("loading", "Loading Brevant\u2026", [line], bar);
   }
 
-  function LoadFailure(name, reason) {
+  // A file that did not come (reason says how), or that came damaged each time it was fetched.
+  function LoadFailure(name, reason, damaged) {
     this.name = name;
     this.reason = reason;
+    this.damaged = !!damaged;
   }
 
   // The digests the build wrote into the page, by file name; none when it is not a build's.
@@ -122,7 +124,7 @@
         return fetchBytes(name, "reload").then(function (again) {
           return matches(name, again).then(function (goodAgain) {
             if (goodAgain) return again;
-            throw new LoadFailure(name, "what came is damaged, or from another build of the site");
+            throw new LoadFailure(name, "", true);
           });
         });
       });
@@ -185,10 +187,31 @@
   }
 
   function loadFailed(failure) {
+    if (failure.damaged) {
+      fail("Brevant could not load " + failure.name, [
+        "The game's file " + failure.name + " is damaged: twice it came, and twice its bytes differed from the " +
+          "file this page was built with.",
+        "It was damaged on its way, or the site holds a damaged copy or one from another build. Reloading the " +
+          "page fetches it again."]);
+      return;
+    }
     fail("Brevant could not load " + failure.name, [
       "The game's file " + failure.name + " did not arrive: " + failure.reason + ".",
       "The connection may have dropped, or the site is missing the file. Reloading the page tries again."]);
   }
+
+  // What the game needs of a host's Content-Security-Policy (docs/platforms.md).
+  var NEEDED_POLICY = "script-src 'self' blob: 'wasm-unsafe-eval'";
+  // A policy that refuses it: reloading cannot help, so no button says it might.
+  function refusedByPolicy(what) {
+    if (state === "failed") return;
+    show("failed", "Brevant is stopped by this site's security policy", [
+      "The site's Content-Security-Policy does not let the browser " + what + ", which the game needs.",
+      "The site must allow it, with " + NEEDED_POLICY + " (everything else may stay 'self'). " +
+        "Reloading the page cannot help until it does."]);
+  }
+  // How the browsers word a WebAssembly compile that the policy refused.
+  var WASM_REFUSED = /Content.Security.Policy|CSP|unsafe-eval/i;
 
   function stopped(what) {
     fail("Brevant stopped", [
@@ -203,15 +226,22 @@
     var script = files[2];
     Module.getPreloadedPackage = function () { return data; };
     Module.wasmBinary = wasm;
-    Module.onAbort = function (what) { stopped(String(what)); };
+    Module.onAbort = function (what) {
+      if (/WebAssembly/.test(String(what)) && WASM_REFUSED.test(String(what))) {
+        refusedByPolicy("compile the game's WebAssembly");
+      } else {
+        stopped(String(what));
+      }
+    };
     // The game's main returns once its first frame is scheduled; the frame after postRun
     // has been drawn by the time the next animation frame's callbacks run.
     Module.postRun = [function () {
       requestAnimationFrame(function () { if (state === "loading") hide(); });
     }];
     var tag = document.createElement("script");
-    // A host's policy may refuse a script made on the page.
-    tag.onerror = function () { stopped("the browser refused to run the game's script"); };
+    // A script made on the page, in hand already, fails to start only when the host's policy
+    // refuses it.
+    tag.onerror = function () { refusedByPolicy("run the game's script, which the page starts from a blob: address"); };
     tag.src = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
     document.body.appendChild(tag);
   }

@@ -39,6 +39,7 @@
   function useTouchText() {
     if (document.body.classList.contains("touch")) return;
     document.body.classList.add("touch");
+    document.body.classList.remove("pad");
     if (window.brevantRefit) window.brevantRefit();
   }
 
@@ -105,11 +106,23 @@
   // Phones and tablets show the touch moves from the start.
   if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) useTouchText();
 
+  // The hint comes with the game's first frame (web/page.js says when), so that its time is
+  // spent beside the board, and goes after that time or once the phone is turned; a resize
+  // that leaves the phone upright (a browser's bar coming and going) keeps it.
   var hint = document.getElementById("hint");
-  if (hint && window.matchMedia && window.matchMedia(UPRIGHT_PHONE).matches) {
-    hint.hidden = false;
-    var gone = function () { hint.hidden = true; window.removeEventListener("resize", gone); };
-    setTimeout(gone, HINT_TIME);
-    window.addEventListener("resize", gone);
+  var upright = window.matchMedia && window.matchMedia(UPRIGHT_PHONE);
+  if (hint && upright && upright.matches) {
+    var gone = function () {
+      hint.hidden = true;
+      upright.removeEventListener("change", gone);
+    };
+    window.addEventListener("brevantfirstframe", function () {
+      if (!upright.matches) return;
+      hint.hidden = false;
+      // Placed clear of the key line (web/fit.js).
+      if (window.brevantRefit) window.brevantRefit();
+      setTimeout(gone, HINT_TIME);
+      upright.addEventListener("change", gone);
+    }, { once: true });
   }
 })();

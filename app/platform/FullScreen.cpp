@@ -1,5 +1,6 @@
 // Full screen through the window library's monitor switch; the window is remembered before
-// it goes, so that it comes back as it was.
+// it goes, so that it comes back as it was. Where the window manager cannot give full screen,
+// the window stays.
 #include "app/platform/FullScreen.h"
 
 #include <GLFW/glfw3.h>
@@ -42,6 +43,23 @@ GLFWmonitor* monitorOf(GLFWwindow* window) {
     return best;
 }
 
+// Whether the window has the monitor's size but not its place: what an X11 window manager
+// without the full-screen protocol (twm) leaves, with the window still in the manager's frame
+// (the window library has made it one that managers ignore, which takes effect only once it
+// is mapped anew) and its picture clipped by that frame.
+bool heldInFrame(GLFWwindow* window, GLFWmonitor* monitor, const GLFWvidmode* mode) {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int monitorX = 0;
+    int monitorY = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &width, &height);
+    glfwGetMonitorPos(monitor, &monitorX, &monitorY);
+    return width == mode->width && height == mode->height && (x != monitorX || y != monitorY);
+}
+
 }  // namespace
 
 FullScreen::FullScreen(GLFWwindow* screenWindow) : window(screenWindow) {}
@@ -59,4 +77,8 @@ void FullScreen::toggle() {
     glfwGetWindowPos(window, &windowX, &windowY);
     glfwGetWindowSize(window, &windowWidth, &windowHeight);
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    // Such a manager cannot give full screen: the window stays as it was, whole.
+    if (heldInFrame(window, monitor, mode)) {
+        glfwSetWindowMonitor(window, nullptr, windowX, windowY, windowWidth, windowHeight, GLFW_DONT_CARE);
+    }
 }

@@ -210,9 +210,12 @@ class WindowsPlay(test_play.Play):
         with self.start_game() as game:
             test_play.grab_until(game, lambda im: test_play.count_colour(im, test_play.PROMPT) >= test_play.PROMPT_PIXELS,
                                  "the start prompt")
-            for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600))):
+            # Escape in full screen gives the window back; in the window it quits (stop).
+            for key, size in (("alt+Return", SCREEN), ("F11", (800, 600)), ("F11", SCREEN), ("alt+Return", (800, 600)),
+                              ("F11", SCREEN), ("Escape", (800, 600))):
                 game.key(key)
-                wait.until(game.geometry, f"the window at {size} after {key}", accept=lambda seen: seen == size)
+                wait.until(game.geometry, f"the window at {size} after {key}", accept=lambda seen: seen == size,
+                           give_up=lambda: game.process.poll() is not None)
             status, _, err = game.stop()
         self.assertEqual(status, 0, err)
 

@@ -42,14 +42,16 @@ class Xvfb:
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
             self.display = f":{number}"
-            self.process = subprocess.Popen(
-                ["Xvfb", self.display, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset",
-                 *extra_args],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.process = subprocess.Popen(self.command(size, extra_args), stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
             if self._wait_until_ready():
                 return
             self.stop()
         raise RuntimeError("no virtual X server could be started")
+
+    def command(self, size, extra_args):
+        """The server's command line for self.display."""
+        return ["Xvfb", self.display, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset", *extra_args]
 
     def _wait_until_ready(self):
         """Waits until a client can connect; false when the server ended (its number was taken)."""
@@ -78,6 +80,48 @@ class Xvfb:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+class XorgDummy(Xvfb):
+    """Xorg on its dummy video driver, whose one monitor offers several modes as a real one
+    does (Xvfb's screen has one mode only), starting in the first of modes ("1280x720", ...);
+    its configuration and log are kept in folder."""
+
+    def __init__(self, folder, modes):
+        self.config = os.path.join(folder, "xorg.conf")
+        self.log = os.path.join(folder, "xorg.log")
+        with open(self.config, "w") as f:
+            f.write(DUMMY_CONFIG % " ".join('"%s"' % mode for mode in modes))
+        super().__init__()
+
+    def command(self, size, extra_args):
+        # Never the machine's consoles: no switch of virtual terminal, none taken over.
+        return ["Xorg", self.display, "-config", self.config, "-logfile", self.log, "-noreset", "-nolisten", "tcp",
+                "-novtswitch", "-sharevts", *extra_args]
+
+
+# Wide enough ranges that every mode the driver knows is offered.
+DUMMY_CONFIG = """Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes %s
+  EndSubSection
+EndSection
+"""
 
 
 def own_display(*extra_args, size="1024x768"):

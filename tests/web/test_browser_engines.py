@@ -209,6 +209,9 @@ class PlayerChecks(unittest.TestCase):
         self.assertEqual(self.evaluate("document.title"), "Brevant")
         self.assertTrue(self.evaluate("document.activeElement === document.getElementById('canvas')"),
                         "the canvas does not hold the keyboard after loading")
+        # Focused by the page, not by the player's Tab: no ring round it.
+        self.assertEqual(self.evaluate("getComputedStyle(document.getElementById('canvas')).outlineStyle"), "none",
+                         "a focus ring round the canvas before any Tab")
         self.assertEqual(self.evaluate("(c => [c.width, c.height, c.clientWidth, c.clientHeight])"
                                        "(document.getElementById('canvas'))"), [800, 600, 800, 600])
         start_head = self.assert_fresh_board(start)

@@ -127,7 +127,7 @@ class FilesOnTheirWay(page.PageHelpers, unittest.TestCase):
                     self.damage_kept(cache, name, damage)
                     self.go_offline(served)
                     self.page.call("Page.navigate", url=served.url)
-                    self.assert_message_shown("Brevant could not load " + name, "damaged")
+                    self.assert_damaged_named(name)
                 self.browser.stop()
 
     def test_a_damaged_file_on_the_server_is_named(self):
@@ -139,7 +139,14 @@ class FilesOnTheirWay(page.PageHelpers, unittest.TestCase):
             f.write(flip_every_97th_byte(data))
         served = self.open_browser(folder, NO_STORE)
         self.page.call("Page.navigate", url=served.url)
-        self.assert_message_shown("Brevant could not load index.wasm", "damaged")
+        self.assert_damaged_named("index.wasm")
+
+    def assert_damaged_named(self, name):
+        """The page names the file and says that it is damaged, not that it did not come."""
+        self.assert_message_shown("Brevant could not load " + name, "file %s is damaged" % name)
+        text = self.page.evaluate("document.getElementById('status').innerText")
+        for wrong in ("did not arrive", "missing"):
+            self.assertNotIn(wrong, text)
 
     def test_the_page_address_plays_offline_past_the_http_cache(self):
         folder = self.copy_site()

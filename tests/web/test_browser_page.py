@@ -19,9 +19,11 @@ SITE = page.SITE
 # of it, and its WebAssembly compiled.
 STRICT_POLICY = "default-src 'self'; script-src 'self' blob: 'wasm-unsafe-eval'"
 NO_SCRIPTS_POLICY = "default-src 'self'; script-src 'none'"
-# Policies that refuse one thing the game needs, and what the page then says.
-SHORT_POLICIES = (("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", "refused to run the game's script"),
-                  ("default-src 'self'; script-src 'self' blob:", "WebAssembly"))
+# Policies that refuse one thing the game needs, and what the page then says of it; each
+# time it names the policy the game needs, and offers no reload.
+SHORT_POLICIES = (("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", "run the game's script"),
+                  ("default-src 'self'; script-src 'self' blob:", "compile the game's WebAssembly"))
+POLICY_REFUSED = "Brevant is stopped by this site's security policy"
 # A layout shift score a player does not notice; 0.1 is "good" by the usual measure.
 MOST_SHIFT = 0.05
 SHIFTS = """
@@ -36,6 +38,7 @@ CANVAS_BOX = "(r => [r.left, r.top, r.width, r.height])(document.getElementById(
 # The focus ring around the canvas: light pixels in a band just outside it.
 RING_LEVEL = 150
 RING_SHARE = 0.8
+NO_RING_SHARE = 0.05
 # Tab goes round the page's one field and the browser's own.
 TAB_STOPS = 4
 
@@ -64,7 +67,10 @@ class ThePage(page.PageHelpers, unittest.TestCase):
         for policy, phrase in SHORT_POLICIES:
             with self.subTest(policy=policy):
                 self.open_page({"Content-Security-Policy": policy})
-                self.assert_message_shown("Brevant stopped", phrase)
+                self.assert_message_shown(POLICY_REFUSED, phrase, STRICT_POLICY.split("; ")[1],
+                                          "Reloading the page cannot help")
+                self.assertFalse(self.page.evaluate("!!document.querySelector('#status button')"),
+                                 "a reload button under a policy that refuses the game")
                 self.browser.stop()
 
         # Where the scripts may not run, the page's static words stay, in sight.
@@ -135,6 +141,16 @@ class ThePage(page.PageHelpers, unittest.TestCase):
         self.assertTrue(self.page.evaluate("document.querySelector('meta[name=description]').content"))
         self.assertEqual(self.page.call("Page.getAppId").get("appId"), served.url, "the manifest names no app")
 
+        # Focused by the page on loading, and then by a click, the canvas has no ring round it.
+        self.frames()
+        self.assertTrue(self.focused(), "the canvas does not hold the keyboard after loading")
+        self.assertLess(self.ring_above(), NO_RING_SHARE * 800, "a focus ring before any Tab")
+        left, top = self.origin
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.call("Input.dispatchMouseEvent", type=kind, x=left + 400, y=top + 300, button="left", clickCount=1)
+        self.frames()
+        self.assertLess(self.ring_above(), NO_RING_SHARE * 800, "a focus ring after a click")
+
         # The keyboard brings the focus back to the canvas, past the browser's own stops, and
         # it is seen.
         self.page.evaluate("Module.canvas.blur(), true")
@@ -144,12 +160,15 @@ class ThePage(page.PageHelpers, unittest.TestCase):
                 break
         self.assertTrue(self.focused(), "Tab does not bring the focus to the canvas")
         self.frames()
+        self.assertGreater(self.ring_above(), RING_SHARE * 800, "no focus ring to be seen above the canvas")
+
+    def ring_above(self):
+        """The light pixels in the band just above the canvas, where its focus ring shows."""
         left, top = self.origin
         band = self.page.call("Page.captureScreenshot", format="png",
                               clip={"x": left, "y": top - 4, "width": 800, "height": 4, "scale": 1})
         width, height, channels, pixels = png.decode(base64.b64decode(band["data"]))
-        ring = sum(1 for i in range(0, len(pixels), channels) if min(pixels[i:i + 3]) > RING_LEVEL)
-        self.assertGreater(ring, RING_SHARE * width, "no focus ring to be seen above the canvas")
+        return sum(1 for i in range(0, len(pixels), channels) if min(pixels[i:i + 3]) > RING_LEVEL)
 
 
 if __name__ == "__main__":

@@ -127,6 +127,22 @@ class BrowserPause(page.PageHelpers, unittest.TestCase):
         self.key("Space")
         self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board")
 
+    def assert_key_line(self, words, what):
+        """Waits for the key line to hold words, then checks it lies inside the window and
+        clear of the canvas."""
+        line = "document.getElementById('keys').innerText"
+        wait.until(lambda: self.page.evaluate(line), "the key line to hold %r %s" % (words, what),
+                   accept=lambda text: words in text)
+        keys, canvas, window = self.page.evaluate(
+            "[...['keys', 'canvas'].map(id => (r => [r.left, r.top, r.right, r.bottom])"
+            "(document.getElementById(id).getBoundingClientRect())), [innerWidth, innerHeight]]")
+        self.assertTrue(keys[0] >= 0 and keys[1] >= 0 and keys[2] <= window[0] and keys[3] <= window[1],
+                        "the key line %r is not inside the window %s" % (keys, what))
+        self.assertTrue(keys[1] >= canvas[3] or keys[3] <= canvas[1], "the key line meets the canvas " + what)
+
+    def spoken(self):
+        return self.page.evaluate("document.getElementById('spoken').textContent")
+
     def test_pause_on_the_page(self):
         self.load()
         # Focus moving within the page leaves the game running to the grid's edge.
@@ -178,6 +194,8 @@ class BrowserPause(page.PageHelpers, unittest.TestCase):
         # A new game, whose pad is pulled out straight after its first turn: it pauses.
         self.tap(BUTTON_A)
         self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after A")
+        # The key line names the pad's buttons now, and still fits the window.
+        self.assert_key_line("Start pauses", "after the pad's A")
         self.pad_taps((BUTTON_LEFT, 0.0), then="window.testPad.connected = false")
         self.paused_screen("after the pad was pulled out")
 
@@ -192,6 +210,8 @@ class BrowserPause(page.PageHelpers, unittest.TestCase):
                          "Game over. Score 0. Press Space to play again.")
         self.tap(BUTTON_A)
         self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after A")
+        # The key line names the pad's buttons now, and still fits the window.
+        self.assert_key_line("Start pauses", "after the pad's A")
         self.pad_taps((BUTTON_LEFT, 0.0), (BUTTON_START, 0.0))
         self.paused_screen("after Start")
         self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
@@ -206,6 +226,7 @@ class BrowserPause(page.PageHelpers, unittest.TestCase):
         # continue" longer than "Press P to continue".
         self.key("Space")
         self.capture_until(page.CANVAS, pictures.shows_prompt, "a new board after Space")
+        self.assert_key_line("P pauses", "after Space")
         self.keys("Left", "P")
         self.paused_screen("after P")
         keys_resume = span(self.capture(page.CANVAS), CONTINUE)
@@ -213,6 +234,13 @@ class BrowserPause(page.PageHelpers, unittest.TestCase):
               (keys_restart, keys_resume, pad_restart, pad_resume))
         self.assertLess(pad_restart, keys_restart - PAD_PROMPT_DIFFERENCE, "the pad's restart prompt")
         self.assertGreater(pad_resume, keys_resume + PAD_PROMPT_DIFFERENCE, "the pad's continue prompt")
+
+        # Paused by P, the pad's A (which restarts only a game that is over) changes nothing
+        # but the kind of input: the page is told all the same.
+        self.assertEqual(self.spoken(), "Paused. Press P to continue.")
+        self.tap(BUTTON_A)
+        wait.until(self.spoken, "the page to be told of the pad",
+                   accept=lambda said: said == "Paused. Press Start to continue.")
 
 
 if __name__ == "__main__":

@@ -37,6 +37,12 @@ VIEWS = (
     ("small laptop", 1024, 600, 1, False),
     ("full HD", 1920, 1080, 1, False),
     ("4K", 3840, 2160, 1, False),
+    # Sizes where the full-screen button once lay over the board or the key line's words.
+    ("small phone", 320, 568, 2, True),
+    ("4:3 window", 1024, 768, 1, False),
+    ("5:4 window", 1280, 1024, 1, False),
+    ("800 by 600 window", 800, 600, 1, False),
+    ("640 by 480 window", 640, 480, 1, False),
 )
 # The page's own cap on device pixels per CSS pixel, and on the drawing buffer's width.
 MAX_RATIO = 3
@@ -66,10 +72,22 @@ UP_RUN = pictures.UP_RUN
 # The tap prompts are far shorter than the keys' ("Tap to start!" beside "Press LEFT, RIGHT
 # or UP to start!"): the width their ink spans on the canvas tells them apart.
 SHORT_SHARE = 0.7
+# A window in which the keys' words take two lines below the canvas and the finger moves' one.
+TWO_TEXTS_VIEW = (816, 800)
+# Phones upright, on which the lower prompts must stay at least SMALLEST_PROMPT CSS pixels
+# tall (a line of the picture's 20), with a contrast of SMALLEST_CONTRAST on the backdrop.
+PHONE_VIEWS = ((390, 844), (320, 568))
+SMALLEST_PROMPT = 12
+SMALLEST_CONTRAST = 4.5
+# The prompts' grey ink, brighter than any of the dimmed backdrop round it.
+GREY_SPREAD = 12
+PROMPT_INK_LEVEL = 100
 # Where a thumb rests on an upright phone: below the board and its key line.
 THUMB_Y = 760
 # Not a wait for an event: how long a finger rests before it drags, as a long press does.
 LONG_PRESS = 1.0
+# Upright phones, the smallest among them, where the hint keeps off the key line.
+HINT_VIEWS = ((320, 568), (390, 844), (412, 915))
 
 
 def ramp_mean(rows):
@@ -90,6 +108,15 @@ def ramp_mean(rows):
                 between_total += between
             last, between = side, 0
     return edges, between_total / max(edges, 1)
+
+
+def luminance(rgb):
+    """The relative luminance of an sRGB colour, as WCAG's contrast ratio takes it."""
+    def linear(level):
+        c = level / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(level) for level in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
 
 
 class Screens(page.PageHelpers, unittest.TestCase):
@@ -188,6 +215,20 @@ class Screens(page.PageHelpers, unittest.TestCase):
         line = self.page.evaluate("document.getElementById('keys').innerText")
         if keys is not None:
             self.assertIn("Swipe" if touch else "Arrow keys", line, where)
+        # The full-screen button, inside the window, meets neither the canvas nor a word of
+        # the heading or the key line (each word's line box, as the text wraps).
+        button, words = self.page.evaluate("""[document.getElementById('full-screen'), ['heading', 'keys']
+            .map(id => document.getElementById(id)).filter(e => !e.hidden).flatMap(e => {
+                const range = document.createRange(); range.selectNodeContents(e);
+                return Array.from(range.getClientRects()).filter(r => r.width > 0); })]
+            .map(x => (x.getBoundingClientRect ? [x.getBoundingClientRect()] : x)
+                .map(r => [r.left, r.top, r.right, r.bottom]))""")
+        button = button[0]
+        self.assertTrue(button[0] >= 0 and button[1] >= 0 and button[2] <= width and button[3] <= height,
+                        where + ": the full-screen button %r is not inside the window" % button)
+        for box in [canvas] + words:
+            self.assertFalse(box[0] < button[2] and button[0] < box[2] and box[1] < button[3] and button[1] < box[3],
+                             where + ": the full-screen button %r lies over %r" % (button, box))
 
     def test_every_screen_fits_and_refits_when_turned(self):
         url = self.serve(SITE)
@@ -316,6 +357,95 @@ class Screens(page.PageHelpers, unittest.TestCase):
         self.assertLess(tap_restart, SHORT_SHARE * key_restart, "the restart prompt is not the tap's")
         self.assertEqual(again, tap_start, "a tap did not bring the tap's start prompt back")
 
+    def test_a_first_touch_refits_the_page_for_the_touch_words(self):
+        # A mouse's page whose key line takes two lines for the keys' words and one for the
+        # finger moves': after the first touch the page is fitted as for those words, the
+        # key line inside the window and clear of the canvas.
+        width, height = TWO_TEXTS_VIEW
+        self.emulate(width, height)
+        self.load(self.serve(SITE))
+        parts = "['canvas', 'keys'].map(id => (r => [r.left, r.top, r.right, r.bottom])" \
+                "(document.getElementById(id).getBoundingClientRect()))"
+        self.page.evaluate("""(() => {
+            const touch = new Touch({identifier: 1, target: document.body, clientX: 10, clientY: 10});
+            for (const type of ['touchstart', 'touchend']) {
+                document.body.dispatchEvent(new TouchEvent(type, {touches: type === 'touchend' ? [] : [touch],
+                    changedTouches: [touch], bubbles: true, cancelable: true}));
+            }
+        })()""")
+        self.frames()
+        self.assertIn("Swipe", self.page.evaluate("document.getElementById('keys').innerText"))
+        touched = self.page.evaluate(parts)
+        canvas, keys = touched
+        self.assertTrue(keys[0] >= 0 and keys[1] >= 0 and keys[2] <= width and keys[3] <= height,
+                        "the key line %r is not inside the window" % keys)
+        self.assertTrue(keys[1] >= canvas[3] or keys[3] <= canvas[1], "the key line %r meets the canvas %r" % (keys, canvas))
+        # As a fresh fit of the same words would place it.
+        self.page.evaluate("window.dispatchEvent(new Event('resize'))")
+        self.frames()
+        self.assertEqual(self.page.evaluate(parts), touched, "the page was not fitted for the touch words")
+
+    def lower_prompt(self, what):
+        """The lower prompt's ink on the canvas, in CSS pixels: its height and its contrast
+        with the backdrop round it (WCAG's ratio of relative luminances)."""
+        left, top, right, bottom = self.page.evaluate(
+            "(r => [r.left, r.top, r.right, r.bottom])(document.getElementById('canvas').getBoundingClientRect())")
+        self.origin = [left, top]
+        width, height = right - left, bottom - top
+        # From the middle of "Game Over" to well below the prompt, across its middle half.
+        box = (int(width * 0.25), int(height * 0.5), int(width * 0.75), int(height * 0.7))
+        image = self.capture(box)
+        rows, ink, backdrop = set(), [], []
+        for y in range(box[1], box[3]):
+            for x in range(box[0], box[2]):
+                r, g, b = image.pixel(x, y)
+                grey = max(r, g, b) - min(r, g, b) < GREY_SPREAD
+                if grey and min(r, g, b) > PROMPT_INK_LEVEL:
+                    rows.add(y)
+                    ink.append(luminance((r, g, b)))
+                else:
+                    backdrop.append(luminance((r, g, b)))
+        self.assertTrue(rows, "no prompt to be seen " + what)
+        backdrop.sort()
+        contrast = (max(ink) + 0.05) / (backdrop[len(backdrop) // 2] + 0.05)
+        return max(rows) - min(rows) + 1, contrast
+
+    def test_lower_prompts_are_readable_on_a_phone(self):
+        url = self.serve(SITE)
+        # The restart prompt's ink at the picture's own size, 20 of its pixels.
+        self.emulate(*GAME_VIEW, touch=True)
+        self.load(url)
+        self.origin = self.canvas_origin()
+        self.swipe(-SWIPE, 0)
+        self.wait_spoken("Game over", "the game to end")
+        self.frames()
+        full_size, _ = self.lower_prompt("at 800 by 600")
+        for width, height in PHONE_VIEWS:
+            where = "%d by %d" % (width, height)
+            with self.subTest(where):
+                self.emulate(width, height, touch=True)
+                self.load(url)
+                self.origin = self.canvas_origin()
+                self.swipe(-SWIPE, 0)
+                self.wait_spoken("Game over", "the game to end on " + where)
+                self.frames()
+                restart = self.lower_prompt("to restart on " + where)
+                # A new game, paused as a phone's player sees it when the browser goes away.
+                self.tap()
+                self.wait_spoken("Swipe", "a new game on " + where)
+                self.tap()
+                self.page.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+                self.wait_spoken("Paused", "the pause on " + where)
+                self.frames()
+                paused = self.lower_prompt("to continue on " + where)
+                print("%s: lower prompts %d and %d CSS px of ink (%d at 800 by 600), contrast %.1f and %.1f" %
+                      (where, restart[0], paused[0], full_size, restart[1], paused[1]))
+                for (ink, contrast), what in ((restart, "restart"), (paused, "continue")):
+                    self.assertGreaterEqual(ink, full_size * SMALLEST_PROMPT / 20,
+                                            "%s: the %s prompt is too small" % (where, what))
+                    self.assertGreaterEqual(contrast, SMALLEST_CONTRAST,
+                                            "%s: the %s prompt does not stand out" % (where, what))
+
     def test_the_whole_page_takes_swipes_but_not_the_buttons_touches(self):
         name, width, height, scale, _ = VIEWS[0]
         self.emulate(width, height, scale, touch=True)
@@ -347,6 +477,49 @@ class Screens(page.PageHelpers, unittest.TestCase):
         self.emulate(height, width, scale, touch=True)
         self.load(self.serve(SITE))
         self.assertTrue(self.page.evaluate("document.getElementById('hint').hidden"), "a hint on a turned phone")
+
+    def test_the_turn_hint_comes_with_the_board_and_keeps_clear(self):
+        # When the hint and the game's first frame (the spoken line's first words) came.
+        self.page.call("Page.enable")
+        self.page.call("Page.addScriptToEvaluateOnNewDocument", source="""
+            document.addEventListener('DOMContentLoaded', () => {
+                const hint = document.getElementById('hint'), spoken = document.getElementById('spoken');
+                const seen = () => {
+                    const now = performance.now();
+                    if (spoken.textContent && !window.firstFrameAt) window.firstFrameAt = now;
+                    if (!hint.hidden && !window.hintAt) window.hintAt = now;
+                };
+                seen();
+                // One observer for both, so that changes made in one task are seen at one time.
+                const observer = new MutationObserver(seen);
+                observer.observe(hint, {attributes: true});
+                observer.observe(spoken, {childList: true, characterData: true, subtree: true});
+            });""")
+        url = self.serve(SITE)
+        for width, height in HINT_VIEWS:
+            where = "%d by %d" % (width, height)
+            with self.subTest(where):
+                self.emulate(width, height, 2, touch=True)
+                self.load(url)
+                self.wait_for("!document.getElementById('hint').hidden", "the hint on " + where)
+                shown, first = self.page.evaluate("[window.hintAt, window.firstFrameAt]")
+                self.assertGreaterEqual(shown, first, where + ": the hint came before the board")
+                # A resize that leaves the phone upright, as a phone's browser sends at load.
+                self.page.evaluate("window.dispatchEvent(new Event('resize'))")
+                self.frames()
+                boxes = self.page.evaluate(
+                    "['hint', 'keys', 'canvas', 'full-screen'].map(id => (e => e.hidden ? null : "
+                    "(r => [r.left, r.top, r.right, r.bottom])(e.getBoundingClientRect()))(document.getElementById(id)))")
+                hint = boxes[0]
+                self.assertIsNotNone(hint, where + ": a resize took the hint away")
+                self.assertTrue(hint[1] >= 0 and hint[3] <= height, where + ": the hint %r is not in the window" % hint)
+                for name, box in zip(("key line", "canvas", "full-screen button"), boxes[1:]):
+                    if box is not None:
+                        self.assertFalse(box[0] < hint[2] and hint[0] < box[2] and box[1] < hint[3] and hint[1] < box[3],
+                                         where + ": the hint %r lies over the %s %r" % (hint, name, box))
+                # Turned, the phone no longer needs telling.
+                self.emulate(height, width, 2, touch=True)
+                self.wait_for("document.getElementById('hint').hidden", where + ": the hint to go once turned")
 
     def test_the_full_screen_button_fits_the_canvas_alone(self):
         self.emulate(*GAME_VIEW)

@@ -176,4 +176,31 @@ TEST(Gamepad, ANewPressOnAPadPutsThePromptsInThePadsTerms) {
     }
 }
 
+// A paused game that idles draws only a changed picture; a pad's first press is one, since
+// its prompt names the pad's button ("Press START to continue"), though nothing else moves.
+TEST(Gamepad, APausedGameThatIdlesDrawsAgainForAPadsFirstPress) {
+    constexpr double drawWait = 5.0;
+    GLFWwindow* window = testgl::window();
+    Game game;
+    game.board->direction = Direction::Up;
+    game.board->stepTimer = noStep;
+    Pad pad = {""};
+    FrameLoop loop(window, game, glfwGetTime(), [&pad](PadState (&pads)[Gamepads::slots]) { pads[0] = stateOf(pad); });
+    loop.idleWhilePaused = true;
+    const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, installed);
+    installed(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    ASSERT_TRUE(loop.runFrame()) << "the paused screen";
+    ASSERT_TRUE(game.paused);
+    // A is no restart while paused: only the prompts' terms change. The picture may wait for
+    // the display's next refresh, no longer.
+    pad = {"a"};
+    bool drawn = false;
+    const double deadline = glfwGetTime() + drawWait;
+    while (!drawn && glfwGetTime() < deadline) drawn = loop.runFrame();
+    EXPECT_TRUE(drawn) << "the paused screen was not drawn again after the pad's first press";
+    EXPECT_EQ(game.lastInput, Game::Input::Gamepad);
+    EXPECT_TRUE(game.paused);
+}
+
 }  // namespace
