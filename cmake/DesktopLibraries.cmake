@@ -1,0 +1,16 @@
+# The desktops' libraries as installed packages: OpenGL, GLFW, GLEW, and GLM either as a CMake
+# package or, where the platform table says so (the Windows cross build), as headers alone.
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED)
+find_package(glfw3 3.3 REQUIRED)
+find_package(GLEW REQUIRED)
+if(BREVANT_GLM_HEADERS)
+  find_path(BREVANT_GLM_INCLUDE_DIR glm/glm.hpp)
+  if(NOT BREVANT_GLM_INCLUDE_DIR)
+    message(FATAL_ERROR "GLM's headers are needed; scripts/windows.sh provides them.")
+  endif()
+  add_library(glm::glm INTERFACE IMPORTED)
+  set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${BREVANT_GLM_INCLUDE_DIR})
+else()
+  find_package(glm REQUIRED)
+endif()
