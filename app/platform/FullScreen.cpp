@@ -76,9 +76,18 @@ void FullScreen::toggle() {
     if (mode == nullptr) return;
     glfwGetWindowPos(window, &windowX, &windowY);
     glfwGetWindowSize(window, &windowWidth, &windowHeight);
+    // A manager that says how wide its frame is (X11's _NET_FRAME_EXTENTS) speaks the
+    // full-screen protocol too, and answers in its own time: caught halfway, its window has
+    // the monitor's size and not yet its place. Only a frame that goes unsaid can hold it.
+    int frameLeft = 0;
+    int frameTop = 0;
+    int frameRight = 0;
+    int frameBottom = 0;
+    glfwGetWindowFrameSize(window, &frameLeft, &frameTop, &frameRight, &frameBottom);
+    const bool frameSaid = frameLeft != 0 || frameTop != 0 || frameRight != 0 || frameBottom != 0;
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     // Such a manager cannot give full screen: the window stays as it was, whole.
-    if (heldInFrame(window, monitor, mode)) {
+    if (!frameSaid && heldInFrame(window, monitor, mode)) {
         glfwSetWindowMonitor(window, nullptr, windowX, windowY, windowWidth, windowHeight, GLFW_DONT_CARE);
     }
 }
