@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,7 @@ struct Parsed {
 Parsed parse(const std::string& file, int atlasWidth = 512, int atlasHeight = 192) {
     Parsed parsed{0, std::vector<int>(GlyphTable::entries + guardLength, unwritten),
                   std::vector<float>(GlyphTable::quadFloats + guardLength, unwrittenFloat)};
-    std::istringstream stream(file);
-    parsed.count = GlyphTable::read(stream, parsed.widths.data(), parsed.quads.data(), atlasWidth, atlasHeight);
+    parsed.count = GlyphTable::read(file, parsed.widths.data(), parsed.quads.data(), atlasWidth, atlasHeight);
     return parsed;
 }
 
