@@ -1,5 +1,5 @@
-// Opening a file on Windows by its wide-character name: the C runtime's fopen reads a name
-// in the ANSI code page, which cannot hold every folder name (a player's "Spiele für ...").
+// Opening a file on Windows by its wide-character name: the C runtime's fopen takes a name
+// in the ANSI code page, not the game's UTF-8, and that code page lacks most scripts' letters.
 #include "resources/OpenForReading.h"
 
 #include <wchar.h>
