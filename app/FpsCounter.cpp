@@ -3,7 +3,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include <iostream>
+#include <cstdio>
 
 namespace {
 constexpr float reportInterval = 1.0f;
@@ -17,7 +17,8 @@ void FpsCounter::tickAt(double now) {
     lastTime = now;
     if (elapsed > reportInterval) {
         // Time beyond the second is not carried over into the next report.
-        std::cout << static_cast<int>(static_cast<float>(frames) / elapsed) << std::endl;
+        std::printf("%d\n", static_cast<int>(static_cast<float>(frames) / elapsed));
+        std::fflush(stdout);
         elapsed = 0.0f;
         frames = 0;
     }

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "game/Direction.h"
@@ -158,7 +158,8 @@ void Game::buildGraphics() {
     const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::cout << "Error: Framebuffer not complete" << std::endl;
+        std::fputs("Error: Framebuffer not complete\n", stdout);
+        std::fflush(stdout);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     backdrop = std::make_unique<ImageTarget>(backdropWidth, backdropHeight);

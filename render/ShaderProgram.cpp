@@ -2,8 +2,8 @@
 // and a source file that cannot be read on standard error.
 #include "render/ShaderProgram.h"
 
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <memory>
 
 #include "render/ShaderSource.h"
@@ -18,10 +18,12 @@ constexpr GLsizei infoLogSize = 512;
 // that does not end its last line (as some link logs do) gets the line break, so that the
 // next line of output starts on a line of its own.
 void writeReport(const char* log) {
-    std::cout << "Shader Error:" << std::endl;
-    std::cout << "  " << log;
+    std::fputs("Shader Error:\n", stdout);
+    std::fflush(stdout);
+    std::fputs("  ", stdout);
+    std::fputs(log, stdout);
     const std::size_t length = std::strlen(log);
-    if (length == 0 || log[length - 1] != '\n') std::cout << '\n';
+    if (length == 0 || log[length - 1] != '\n') std::fputc('\n', stdout);
 }
 
 // Compiles one stage. A file that cannot be read is named, and compiles as an empty

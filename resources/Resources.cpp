@@ -2,15 +2,17 @@
 // into the platform's own form, so a folder named in any script opens on every platform.
 #include "resources/Resources.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "resources/OpenForReading.h"
 
 namespace {
 
 constexpr std::uintmax_t maxResourceBytes = std::uintmax_t{64} * 1024 * 1024;
-constexpr std::streamsize readChunk = 4096;
+constexpr std::size_t readChunk = 4096;
 
 std::filesystem::path platformPath(const std::string& path) { return std::filesystem::u8path(path); }
 
@@ -27,16 +29,16 @@ bool isResourceFile(const std::string& path) {
 bool readWholeFile(const std::string& path, std::string& contents) {
     contents.clear();
     if (!isResourceFile(path)) return false;
-    std::ifstream file(platformPath(path), std::ios::in | std::ios::binary);
-    if (!file.is_open()) return false;
-    // Read through the stream, not a stream-buffer iterator: a read error (a failing disk,
-    // or a file such as /proc/self/mem that opens but cannot be read) then sets the stream's
-    // bad bit instead of throwing out of the game, and counts as a file that cannot be read.
+    std::FILE* file = openForReading(platformPath(path));
+    if (file == nullptr) return false;
+    // A read error (a failing disk, or a file such as /proc/self/mem that opens but cannot
+    // be read) sets the file's error indicator, and counts as a file that cannot be read.
     char chunk[readChunk];
-    while (file.read(chunk, readChunk) || file.gcount() > 0) {
-        contents.append(chunk, static_cast<std::size_t>(file.gcount()));
-    }
-    return !file.bad();
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, readChunk, file)) > 0) contents.append(chunk, got);
+    const bool whole = std::ferror(file) == 0;
+    std::fclose(file);
+    return whole;
 }
 
 char* readResourceFile(const std::string& name) {

@@ -13,7 +13,8 @@ test_packages=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev valgri
 # build of GLFW needs at run time; that library itself is only unpacked, never installed.
 test_packages+=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0 libwayland-egl1 libxkbcommon0)
 package_packages=(dpkg-dev lintian appstream desktop-file-utils)
-web_packages=(cmake make emscripten libglm-dev libstb-dev python3)
+# The browser build shrinks its script with terser and its font atlas with zopflipng.
+web_packages=(cmake make emscripten libglm-dev libstb-dev python3 node-terser zopfli)
 # The browser tests' other two engines: Firefox (driven through Marionette) and WebKitGTK's
 # MiniBrowser with its WebDriver. Without recommended packages webkit2gtk-driver is about
 # 40 MB; with them it pulls in a hundred packages more and upgrades Mesa.

@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <string>
 
 int GlyphTable::leadingInteger(const char* line) {
     const long value = std::strtol(line, nullptr, 10);
@@ -12,7 +11,7 @@ int GlyphTable::leadingInteger(const char* line) {
     return static_cast<int>(value);
 }
 
-int GlyphTable::read(std::istream& file, int* widths, float* quads, int atlasWidth, int atlasHeight) {
+int GlyphTable::read(const std::string& file, int* widths, float* quads, int atlasWidth, int atlasHeight) {
     const float w = static_cast<float>(atlasWidth);
     const float h = static_cast<float>(atlasHeight);
     const float cellS = static_cast<float>(cellSize) / w;
@@ -21,8 +20,13 @@ int GlyphTable::read(std::istream& file, int* widths, float* quads, int atlasWid
     int cellX = 0;
     int cellY = 0;
     int k = 0;
-    std::string line;
-    while (k < entries && std::getline(file, line)) {
+    std::string line;  // a copy of each line, so that the number's reading stops at its end
+    std::string::size_type start = 0;
+    while (k < entries && start < file.size()) {
+        const std::string::size_type lineFeed = file.find('\n', start);
+        const std::string::size_type end = lineFeed == std::string::npos ? file.size() : lineFeed;
+        line.assign(file, start, end - start);
+        start = end + 1;
         if (line == "END" || line == "END\r") break;
         widths[k] = leadingInteger(line.c_str());
 

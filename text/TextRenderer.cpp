@@ -2,8 +2,7 @@
 #include "text/TextRenderer.h"
 
 #include <cstdint>
-#include <iostream>
-#include <sstream>
+#include <cstdio>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -42,7 +41,8 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
         const AtlasImage image(reinterpret_cast<const unsigned char*>(atlasBytes.data()), atlasBytes.size());
         const unsigned char* pixels = blankTexel;
         if (image.pixels == nullptr) {
-            std::cout << "Error: Failed to load font.png!" << std::endl;
+            std::fputs("Error: Failed to load font.png!\n", stdout);
+            std::fflush(stdout);
         } else {
             pixels = image.pixels;
             atlasWidth = image.width;
@@ -61,8 +61,7 @@ TextRenderer::TextRenderer(const std::string& fontName, float screenW, float scr
     const std::string widthPath = resourceDirectory() + fontName + ".csv";
     std::string widthText;
     if (readWholeFile(widthPath, widthText)) {
-        std::istringstream widthFile(widthText);
-        GlyphTable::read(widthFile, glyphWidths.get(), quads.data(), atlasWidth, atlasHeight);
+        GlyphTable::read(widthText, glyphWidths.get(), quads.data(), atlasWidth, atlasHeight);
     } else {
         reportUnreadableResource(widthPath);
     }

@@ -11,11 +11,41 @@ target_link_libraries(brevant PRIVATE brevant_core)
 set_target_properties(brevant PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${BREVANT_SITE})
 
+# A first visit downloads the game's code and files before the board shows, so they are
+# built for size: the code optimised for size across the whole program (the C and C++
+# libraries' link-time builds included), without the type information and exception
+# tables it never uses, with Emscripten's small allocator (frames allocate nothing), and
+# wasm-opt run by the link at the same level. docs/performance.md has the figures.
+set(brevant_size_options -Oz -flto -fno-rtti -fno-exceptions)
+foreach(target brevant_core ${BREVANT_STB} brevant)
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${brevant_size_options}>")
+endforeach()
+target_link_options(brevant PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Oz;-flto>" -sMALLOC=emmalloc)
+
+# The font atlas, the largest preloaded file, recompressed without loss by zopflipng: the
+# same pixels (its grey levels stored once instead of three times; the game reads them back
+# as RGB), in less than half the bytes. The desktop builds keep assets/font.png as it is.
+find_program(BREVANT_ZOPFLIPNG zopflipng NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(brevant_small_font ${CMAKE_BINARY_DIR}/preloads/font.png)
+add_custom_command(OUTPUT ${brevant_small_font}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/preloads
+  # zopflipng keeps an existing output that is smaller than its new one: none is left.
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${brevant_small_font}
+  COMMAND ${BREVANT_ZOPFLIPNG} -y ${PROJECT_SOURCE_DIR}/assets/font.png ${brevant_small_font}
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/font.png
+  VERBATIM)
+add_custom_target(brevant_small_font DEPENDS ${brevant_small_font})
+add_dependencies(brevant brevant_small_font)
+
 set(brevant_preloads)
 set(brevant_page_inputs ${BREVANT_SHELL})
 foreach(asset IN LISTS BREVANT_ASSETS)
-  list(APPEND brevant_preloads "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/${asset}@/${asset}")
-  list(APPEND brevant_page_inputs ${PROJECT_SOURCE_DIR}/${asset})
+  set(preloaded ${PROJECT_SOURCE_DIR}/${asset})
+  if(asset STREQUAL "assets/font.png")
+    set(preloaded ${brevant_small_font})
+  endif()
+  list(APPEND brevant_preloads "SHELL:--preload-file ${preloaded}@/${asset}")
+  list(APPEND brevant_page_inputs ${preloaded})
 endforeach()
 target_link_options(brevant PRIVATE
   "SHELL:--shell-file ${BREVANT_SHELL}"
@@ -25,6 +55,14 @@ target_link_options(brevant PRIVATE
   ${brevant_preloads})
 # The link reads the page and the preloaded files: a change to any of them relinks.
 set_property(TARGET brevant APPEND PROPERTY LINK_DEPENDS ${brevant_page_inputs})
+
+# The game's script minified once linked: Debian's Emscripten has no working Closure
+# Compiler, so terser shortens its names and drops what is never reached (web/minify.js).
+find_program(BREVANT_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_custom_command(TARGET brevant POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+    ${BREVANT_NODE} ${PROJECT_SOURCE_DIR}/web/minify.js ${BREVANT_SITE}/index.js
+  VERBATIM)
 
 add_custom_command(TARGET brevant POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/font-LICENSE.txt ${BREVANT_SITE}/font-LICENSE.txt)

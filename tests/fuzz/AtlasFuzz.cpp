@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "text/AtlasImage.h"
 #include "text/GlyphTable.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr auto floats = static_cast<std::size_t>(GlyphTable::quadFloats);
     std::unique_ptr<int[]> widths(new int[GlyphTable::entries]());
     std::unique_ptr<float[]> quads(new float[floats]());
-    const int read = GlyphTable::read(widthFile, widths.get(), quads.get(), image.width, image.height);
+    const int read = GlyphTable::read(widthFile.str(), widths.get(), quads.get(), image.width, image.height);
     if (read != widthLines) std::abort();
     for (std::size_t i = 0; i < floats; ++i) {
         if (!std::isfinite(quads[i])) std::abort();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "text/AtlasImage.h"
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < sizeBytes) return 0;
     const int width = side(data);
     const int height = side(data + 2);
-    std::istringstream file(std::string(reinterpret_cast<const char*>(data) + sizeBytes, size - sizeBytes));
+    const std::string file(reinterpret_cast<const char*>(data) + sizeBytes, size - sizeBytes);
 
     constexpr auto entries = static_cast<std::size_t>(GlyphTable::entries);
     constexpr auto floats = static_cast<std::size_t>(GlyphTable::quadFloats);

@@ -29,7 +29,7 @@ printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n' > "$build/st
 declare -A sources=(
   [glyph_table]="tests/fuzz/GlyphTableFuzz.cpp text/GlyphTable.cpp"
   [atlas]="tests/fuzz/AtlasFuzz.cpp text/AtlasImage.cpp text/GlyphTable.cpp"
-  [resource_file]="tests/fuzz/ResourceFileFuzz.cpp resources/Resources.cpp resources/ResourceDirectoryLinux.cpp"
+  [resource_file]="tests/fuzz/ResourceFileFuzz.cpp resources/Resources.cpp resources/ResourceDirectoryLinux.cpp resources/OpenForReadingPosix.cpp"
 )
 declare -A extra=([atlas]="$build/stb_image.o")
 

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 constexpr int unwritten = -7777;           // a width no line of the files below produces
 constexpr float unwrittenFloat = -77.0f;  // nor any quad coordinate
@@ -23,8 +24,7 @@ struct Parsed {
 Parsed parse(const std::string& file, int atlasWidth = 512, int atlasHeight = 192) {
     Parsed parsed{0, std::vector<int>(GlyphTable::entries + guardLength, unwritten),
                   std::vector<float>(GlyphTable::quadFloats + guardLength, unwrittenFloat)};
-    std::istringstream stream(file);
-    parsed.count = GlyphTable::read(stream, parsed.widths.data(), parsed.quads.data(), atlasWidth, atlasHeight);
+    parsed.count = GlyphTable::read(file, parsed.widths.data(), parsed.quads.data(), atlasWidth, atlasHeight);
     return parsed;
 }
 
@@ -75,6 +75,23 @@ TEST(GlyphTable, ReadsOneEntryPerLineUpToEnd) {
         {"huge numbers clamp to the int range",
          "99999999999999999999\n-99999999999999999999\n2147483648\n-2147483649\n2147483647\n",
          {INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX}},
+        // Bytes a text reader might treat apart: each reads as the line-by-line reader it
+        // replaced read them (a line ends only at a line feed; a zero byte ends the number,
+        // not the line; nothing after a line's end is read as part of it).
+        {"a zero byte ends the number, not the line", "12\0" "34\n7\n"s, {12, 7}},
+        {"a zero byte alone is an entry of 0", "\0\n9\n"s, {0, 9}},
+        {"END followed by a zero byte is an entry", "1\nEND\0\n2\n"s, {1, 0, 2}},
+        {"a lone CR does not end a line", "5\r6\n7\n", {5, 7}},
+        {"END with two CRs is an entry", "1\nEND\r\r\n2\n", {1, 0, 2}},
+        {"END after a CR is an entry", "1\n\rEND\n2\n", {1, 0, 2}},
+        {"END as the first line leaves no entries", "END\n1\n", {}},
+        {"a single line feed is one empty entry", "\n", {0}},
+        {"blanks only read 0", "  \t\n3\n", {0, 3}},
+        {"a blank line does not reach into the next", "\n\n5", {0, 0, 5}},
+        {"numbers are decimal", "0x10\n010\n", {0, 10}},
+        {"a second number on a line is not read", "7 8\n", {7}},
+        {"bytes above 127 read 0", "\xFF\xFE" "7\n\x80\n", {0, 0}},
+        {"a very long line is one entry", std::string(100000, '9') + "\n4\n", {INT_MAX, 4}},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.file);

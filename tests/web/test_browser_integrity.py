@@ -1,10 +1,11 @@
 """The game's files on their way to the page, in headless Chromium: a first visit asks the
-server for each file once, and a rebuild that changes nothing costs nothing; a copy in the
-service worker's cache that was damaged (bits flipped, cut short) is fetched again and the
-cache mended, or, with no whole copy to be had, the file is named on the page; a damaged
-file on the server is named too; and after one visit the page's own address plays offline
-with the browser's HTTP cache out of the way. Each test has its own Chromium, site server
-and folders."""
+server for each file once, even where the host has every copy checked before use, and a
+rebuild that changes nothing costs nothing; a copy in the service worker's cache that was
+damaged (bits flipped, cut short) is fetched again and the cache mended, or, with no whole
+copy to be had, the file is named on the page; without the worker, a damaged copy in the
+browser's HTTP cache is fetched again past it; a damaged file on the server is named too;
+and after one visit the page's own address plays offline with the browser's HTTP cache out
+of the way. Each test has its own Chromium, site server and folders."""
 
 import hashlib
 import json
@@ -88,21 +89,27 @@ class FilesOnTheirWay(page.PageHelpers, unittest.TestCase):
         served.stop()
 
     def test_a_first_visit_asks_for_each_file_once(self):
-        folder = self.copy_site()
-        served = self.open_browser(folder)
-        self.visit_once(served.url, folder)
-        _, files = site_files.kept_files(folder)
-        asked = Counter(path.split("?")[0].lstrip("/") or "index.html" for path in served.requests)
-        for own in BROWSER_OWN:
-            asked.pop(own, None)
-        self.assertEqual(asked, Counter(files + ["sw.js"]), "each of the site's files asked for once")
+        # A host's headers: none, so that the browser may keep files as it sees fit; and a
+        # copy to be checked with the server before each use, which the worker must still take
+        # from the browser's HTTP cache as the page left it, without asking again.
+        for headers in (None, {"Cache-Control": "no-cache"}):
+            with self.subTest(headers=headers):
+                folder = self.copy_site()
+                served = self.open_browser(folder, headers)
+                self.visit_once(served.url, folder)
+                _, files = site_files.kept_files(folder)
+                asked = Counter(path.split("?")[0].lstrip("/") or "index.html" for path in served.requests)
+                for own in BROWSER_OWN:
+                    asked.pop(own, None)
+                self.assertEqual(asked, Counter(files + ["sw.js"]), "each of the site's files asked for once")
 
-        # The same build made again: the worker stays, and only it is asked for.
-        site_files.finish(folder, os.path.join(self.copy_site(), "site.zip"))
-        del served.requests[:]
-        self.load(served.url)
-        self.assertTrue(set(path.lstrip("/") for path in served.requests) <= {"sw.js"},
-                        "an unchanged build fetched %r" % served.requests)
+                # The same build made again: the worker stays, and only it is asked for.
+                site_files.finish(folder, os.path.join(self.copy_site(), "site.zip"))
+                del served.requests[:]
+                self.load(served.url)
+                self.assertTrue(set(path.lstrip("/") for path in served.requests) <= {"sw.js"},
+                                "an unchanged build fetched %r" % served.requests)
+                self.browser.stop()
 
     def test_a_damaged_kept_file_is_fetched_again_or_named(self):
         # file, what is done to it
@@ -147,6 +154,27 @@ class FilesOnTheirWay(page.PageHelpers, unittest.TestCase):
         text = self.page.evaluate("document.getElementById('status').innerText")
         for wrong in ("did not arrive", "missing"):
             self.assertNotIn(wrong, text)
+
+    def test_a_damaged_copy_in_the_http_cache_is_fetched_past_it(self):
+        # No worker to mend anything: the page alone, and a host that lets the browser keep
+        # every file for an hour. A damaged index.data is named, and kept in the HTTP cache.
+        folder = self.copy_site()
+        os.remove(os.path.join(folder, "sw.js"))
+        path = os.path.join(folder, "index.data")
+        with open(path, "rb") as f:
+            whole = f.read()
+        with open(path, "wb") as f:
+            f.write(flip_every_97th_byte(whole))
+        served = self.open_browser(folder, {"Cache-Control": "max-age=3600"})
+        self.page.call("Page.navigate", url=served.url)
+        self.assert_message_shown("Brevant could not load index.data", "damaged")
+
+        # The server has the whole file again: the kept copy does not match, and the page's
+        # second fetch goes past the HTTP cache to the server.
+        with open(path, "wb") as f:
+            f.write(whole)
+        self.page.call("Page.navigate", url=served.url + "index.html")
+        self.wait_playing()
 
     def test_the_page_address_plays_offline_past_the_http_cache(self):
         folder = self.copy_site()
