@@ -1,6 +1,7 @@
 // Building and releasing the run's objects, and the three passes of every frame:
 // the scene offscreen, the image onto the window (blurred once the game is over or while it
-// is paused), the text. Where asked, a board that stands still is not drawn again.
+// is paused), the text. The offscreen image takes the size at which the picture is shown.
+// Where asked, a board that stands still is not drawn again.
 #include "app/Game.h"
 
 #include <GLFW/glfw3.h>
@@ -16,11 +17,14 @@
 
 namespace {
 
+// The picture's own size: the offscreen image's at first and wherever another size fails,
+// and the size in which the texts and the blur are laid out.
 constexpr int targetWidth = 800;
 constexpr int targetHeight = 600;
 constexpr float screenWidth = 800.0f;
 constexpr float screenHeight = 600.0f;
 constexpr const char* fontName = "font";
+constexpr const char* framebufferError = "Error: Framebuffer not complete";
 
 // Two counter-clockwise triangles covering the window: x, y in clip space, then u, v.
 constexpr float quadVertices[] = {
@@ -36,8 +40,8 @@ constexpr GLsizei quadStride = 4 * sizeof(float);
 constexpr std::uintptr_t quadTexcoordOffset = 2 * sizeof(float);
 
 constexpr float clearGrey = 0.1f;
-// The blur program draws the backdrop at a quarter of the image's size each way (2dBlur.frag
-// says why); the stretch program stretches it over the window.
+// The blur program draws the backdrop at a quarter of the picture's size each way, whatever
+// the image's (2dBlur.frag says why); the stretch program stretches it over the window.
 constexpr int backdropReduction = 4;
 constexpr int backdropWidth = targetWidth / backdropReduction;
 constexpr int backdropHeight = targetHeight / backdropReduction;
@@ -100,8 +104,7 @@ void fitPicture(int& x, int& y, int& width, int& height) {
     height = boxHeight;
 }
 
-// The window's framebuffer may be larger than the offscreen image (a scaled desktop):
-// the window pass then stretches the image over all of it.
+// The window's framebuffer may be larger than 800 by 600 (a scaled desktop, a full screen).
 void windowSize(int& width, int& height) {
     width = targetWidth;
     height = targetHeight;
@@ -147,13 +150,66 @@ void Game::buildGraphics() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
+    imageWidth = targetWidth;
+    imageHeight = targetHeight;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::cout << "Error: Framebuffer not complete" << std::endl;
+        std::cout << framebufferError << std::endl;
+        framebufferReported = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint textureLimit = 0;
+    GLint renderbufferLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferLimit);
+    imageSideLimit = std::max(static_cast<int>(std::min(textureLimit, renderbufferLimit)), 1);
     backdrop = std::make_unique<ImageTarget>(backdropWidth, backdropHeight);
 
     textRenderer = std::make_unique<TextRenderer>(fontName, screenWidth, screenHeight);
+}
+
+void Game::reportIncompleteFramebuffer() {
+    if (framebufferReported) return;
+    framebufferReported = true;
+    std::cout << framebufferError << std::endl;
+}
+
+void Game::resizeImage(int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    imageWidth = width;
+    imageHeight = height;
+    sceneShown.forget();
+    backdropCurrent = false;
+}
+
+void Game::fitImage(int boxWidth, int boxHeight) {
+    // Nothing is shown in an empty box (a minimised window): the image stays as it is.
+    if (boxWidth <= 0 || boxHeight <= 0) return;
+    int width = boxWidth;
+    int height = boxHeight;
+    const int side = std::max(width, height);
+    if (side > imageSideLimit) {
+        // As large as the implementation takes, in the box's shape; stretched over the box.
+        width = std::max(1, static_cast<int>(static_cast<long long>(width) * imageSideLimit / side));
+        height = std::max(1, static_cast<int>(static_cast<long long>(height) * imageSideLimit / side));
+    }
+    if (width == refusedWidth && height == refusedHeight) {
+        width = targetWidth;
+        height = targetHeight;
+    }
+    if (width == imageWidth && height == imageHeight) return;
+    resizeImage(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete || (width == targetWidth && height == targetHeight)) return;
+    // Not at this size: the picture's own size again, and this one not tried again.
+    reportIncompleteFramebuffer();
+    refusedWidth = width;
+    refusedHeight = height;
+    resizeImage(targetWidth, targetHeight);
 }
 
 void Game::releaseGraphics() {
@@ -220,6 +276,16 @@ bool Game::moving() const {
 }
 
 void Game::render() {
+    // The picture's box on the framebuffer: all of a window (4:3 itself), or the largest 4:3
+    // box that fits a full screen.
+    int width = 0;
+    int height = 0;
+    windowSize(width, height);
+    int x = 0;
+    int y = 0;
+    if (fitInside) fitPicture(x, y, width, height);
+    fitImage(width, height);
+
     const Phase now = phase();
     const bool blurred = now == Phase::Over || now == Phase::Paused;
     const bool still = keepStillPictures && !moving();
@@ -235,16 +301,10 @@ void Game::render() {
     glDisable(GL_DEPTH_TEST);
     const bool blurDrawn = blurred && drawBackdrop(still);
 
-    int width = 0;
-    int height = 0;
-    windowSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    int x = 0;
-    int y = 0;
     if (fitInside) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        fitPicture(x, y, width, height);
     }
     glViewport(x, y, width, height);
     const ShaderProgram& picture = pictureProgram(width, height);
@@ -265,7 +325,7 @@ void Game::render() {
 
 void Game::drawScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, targetWidth, targetHeight);
+    glViewport(0, 0, imageWidth, imageHeight);
     glEnable(GL_DEPTH_TEST);
     glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -286,7 +346,7 @@ void Game::showImage(const ShaderProgram& program, GLuint texture) const {
 }
 
 const ShaderProgram& Game::pictureProgram(int boxWidth, int boxHeight) const {
-    const bool oneToOne = boxWidth == targetWidth && boxHeight == targetHeight;
+    const bool oneToOne = boxWidth == imageWidth && boxHeight == imageHeight;
     return oneToOne || !stretchProgram->linked ? *plainProgram : *stretchProgram;
 }
 

@@ -59,6 +59,13 @@ public:
     GLuint framebuffer;
     GLuint colorTexture;
     GLuint depthRenderbuffer;
+    // The offscreen image's size: 800 by 600 when built, then the size of the picture's box
+    // on the framebuffer, at most imageSideLimit either way (see render).
+    int imageWidth = 0;
+    int imageHeight = 0;
+    // The longest side the implementation's textures and renderbuffers take, read when the
+    // graphics are built.
+    int imageSideLimit = 0;
     std::unique_ptr<Board> board;
     // While set, the board's update is not called and the frame shows the paused screen.
     bool paused = false;
@@ -88,6 +95,14 @@ private:
     bool drawBackdrop(bool still);
     void drawText() const;
 
+    // Gives the offscreen image the size of the picture's box, within imageSideLimit. Where
+    // the framebuffer is not complete at a new size, the image goes back to 800 by 600, that
+    // size is not tried again and the failure is reported, unless it has been already.
+    void fitImage(int boxWidth, int boxHeight);
+    // New storage for the image's colour and depth, whose contents are then undefined.
+    void resizeImage(int width, int height);
+    void reportIncompleteFramebuffer();
+
     // Everything but the board: the quad, the post-processing programs (plain, blur,
     // stretch), the offscreen target, the backdrop's target and the text renderer, built and
     // released in this order.
@@ -101,4 +116,8 @@ private:
     // Whether backdrop holds the blur of the offscreen image as it now is, kept while the
     // board stands still.
     bool backdropCurrent = false;
+    bool framebufferReported = false;
+    // The size at which the framebuffer was not complete, if any.
+    int refusedWidth = 0;
+    int refusedHeight = 0;
 };

@@ -1,20 +1,25 @@
 // A window whose framebuffer is larger than the game's 800 by 600 picture, as on a scaled
 // desktop: a frame of the Game must fill all of it, scene and text scaled, nothing left
-// unrendered, and the enlarged scene must be smooth, not blocky. The frame is compared with
-// the same frame drawn at 800 by 600.
+// unrendered; the scene is drawn at the window's size, as sharp as at 800 by 600, and where
+// the image may not be that large it is stretched smoothly, not blocky. The frame is
+// compared with the same frame drawn at 800 by 600.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "app/Game.h"
 #include "tests/support/LinearSampling.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/HudLayout.h"
+#include "tests/support/Luminance.h"
 #include "tests/support/PixelImage.h"
 
 namespace {
@@ -43,19 +48,31 @@ constexpr int textMargin = 10;
 // How far, in 8-bit levels, a pixel of the enlarged scene may lie from the smooth (linear)
 // enlargement of the small frame: rounding only.
 constexpr int smoothTolerance = 3;
+// The steepest steps of luminance between neighbouring pixels: the mean of the small frame's
+// steepest hundredth, against as many steps again in the big frame, whose edges are twice as
+// many pixels long. A picture stretched from 800 by 600 halves them.
+constexpr double steepShare = 0.01;
+constexpr double leastSharpness = 0.8;
 
 // Fills the current context's window with the unrendered colour, draws one frame of a new
-// Game on the board the seed gives, and reads the frame back.
-PixelImage renderGameFrame(GLFWwindow* window) {
+// Game on the board the seed gives, and reads the frame back, with the size of the image the
+// scene was drawn in. sideLimit, where set, stands for an implementation's largest texture.
+struct Drawn {
+    PixelImage frame{0, 0};
+    int imageWidth = 0;
+    int imageHeight = 0;
+};
+Drawn renderGameFrame(GLFWwindow* window, int sideLimit = 0) {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     PixelImage::clearWindow(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, width, height);
     std::srand(foodSeed);
     Game game;
+    if (sideLimit > 0) game.imageSideLimit = sideLimit;
     game.render();
     glFinish();
-    return PixelImage::window(width, height);
+    return {PixelImage::window(width, height), game.imageWidth, game.imageHeight};
 }
 
 int countUnrendered(const PixelImage& frame) {
@@ -103,6 +120,30 @@ bool nearText(int smallRow) {
     return false;
 }
 
+// The mean of the count steepest luminance steps between a pixel and its right or lower
+// neighbour, away from the text (rows of a frame enlarged by factor).
+double steepestSteps(const PixelImage& frame, int factor, std::size_t count) {
+    std::vector<double> steps;
+    auto luminance = [&frame](int x, int y) {
+        const unsigned char* p = frame.at(x, y);
+        return testgl::relativeLuminance(p[0], p[1], p[2]);
+    };
+    for (int y = 0; y + 1 < frame.height(); ++y) {
+        if (nearText(y / factor) || nearText((y + 1) / factor)) continue;
+        for (int x = 0; x + 1 < frame.width(); ++x) {
+            const double here = luminance(x, y);
+            steps.push_back(std::abs(luminance(x + 1, y) - here));
+            steps.push_back(std::abs(luminance(x, y + 1) - here));
+        }
+    }
+    count = std::min(count, steps.size());
+    std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count), steps.end(),
+                      std::greater<>());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) sum += steps[i];
+    return count > 0 ? sum / static_cast<double>(count) : 0.0;
+}
+
 class LargeFramebuffer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,9 +153,13 @@ protected:
         big = testgl::openWindow("viewport test", "Brevant viewport test", options);
         ASSERT_NE(big, nullptr);
         glfwMakeContextCurrent(testgl::window());
-        small = renderGameFrame(testgl::window());
+        const Drawn smallDrawn = renderGameFrame(testgl::window());
+        small = smallDrawn.frame;
         glfwMakeContextCurrent(big);
-        large = renderGameFrame(big);
+        const Drawn largeDrawn = renderGameFrame(big);
+        large = largeDrawn.frame;
+        largeImageWidth = largeDrawn.imageWidth;
+        largeImageHeight = largeDrawn.imageHeight;
     }
     void TearDown() override {
         glfwMakeContextCurrent(testgl::window());
@@ -124,6 +169,8 @@ protected:
     GLFWwindow* big = nullptr;
     PixelImage small{0, 0};
     PixelImage large{0, 0};
+    int largeImageWidth = 0;
+    int largeImageHeight = 0;
 };
 
 TEST_F(LargeFramebuffer, ShowsTheWholeFrameScaledToTheWindow) {
@@ -161,10 +208,26 @@ TEST_F(LargeFramebuffer, ShowsTheWholeFrameScaledToTheWindow) {
     EXPECT_GT(countPrompt(large, scale), 3 * smallPrompt);
 }
 
-TEST_F(LargeFramebuffer, TheEnlargedSceneIsSmoothNotBlocky) {
-    // Away from the text the small frame is the offscreen image itself; the big window
-    // must show it enlarged with the offscreen image's linear filtering, as the eye expects
-    // of a scaled picture, not as blocks of repeated pixels.
+TEST_F(LargeFramebuffer, TheSceneIsDrawnAtTheWindowsSizeAsSharpAsAtItsOwn) {
+    EXPECT_EQ(largeImageWidth, bigWidth);
+    EXPECT_EQ(largeImageHeight, bigHeight);
+    const auto steps = static_cast<std::size_t>(steepShare * smallWidth * smallHeight);
+    const double smallSteps = steepestSteps(small, 1, steps);
+    const double largeSteps = steepestSteps(large, scale, steps * scale);
+    ASSERT_GT(smallSteps, 0.05);
+    EXPECT_GE(largeSteps, leastSharpness * smallSteps) << "steepest steps " << largeSteps << " against " << smallSteps;
+}
+
+TEST_F(LargeFramebuffer, AnImageKeptSmallerIsStretchedSmoothNotBlocky) {
+    // Where the implementation takes no texture as large as the window, the image is drawn
+    // at its largest and stretched. Drawn at 800 by 600 it is the small frame itself away
+    // from the text; the big window must show it enlarged with linear filtering, as the eye
+    // expects of a scaled picture, not as blocks of repeated pixels.
+    const Drawn limited = renderGameFrame(big, smallWidth);
+    ASSERT_EQ(limited.imageWidth, smallWidth);
+    ASSERT_EQ(limited.imageHeight, smallHeight);
+    const PixelImage& stretched = limited.frame;
+    EXPECT_EQ(countUnrendered(stretched), 0);
     int rough = 0;
     int worst = 0;
     int checked = 0;
@@ -175,7 +238,7 @@ TEST_F(LargeFramebuffer, TheEnlargedSceneIsSmoothNotBlocky) {
             const double sx = std::clamp((x + 0.5) / scale, 0.5, smallWidth - 0.5);
             const double sy = std::clamp((y + 0.5) / scale, 0.5, smallHeight - 0.5);
             const Rgbf smooth = sampleLinear(small, sx, sy);
-            const unsigned char* shown = large.at(x, y);
+            const unsigned char* shown = stretched.at(x, y);
             int off = 0;
             for (int c = 0; c < 3; ++c) off = std::max(off, static_cast<int>(std::lround(std::abs(shown[c] - smooth[c]))));
             worst = std::max(worst, off);
@@ -186,6 +249,35 @@ TEST_F(LargeFramebuffer, TheEnlargedSceneIsSmoothNotBlocky) {
     ASSERT_GT(checked, bigWidth * bigHeight / 2);
     EXPECT_EQ(rough, 0) << "pixels of " << checked << " off the smooth enlargement by more than " << smoothTolerance
                         << " levels; the worst by " << worst;
+}
+
+TEST_F(LargeFramebuffer, AFramebufferNotCompleteAtTheWindowsSizeFallsBackTo800By600) {
+    // As a driver that cannot render into the image at the new size: here the image's
+    // colour attachment is swapped for a depth texture, which no framebuffer renders colour
+    // into. The failure is reported once, the image goes back to 800 by 600, that size is
+    // not tried again frame after frame, and the game goes on.
+    GLuint depthTexture = 0;
+    glGenTextures(1, &depthTexture);
+    glBindTexture(GL_TEXTURE_2D, depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, smallWidth, smallHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    {
+        Game game;
+        glBindFramebuffer(GL_FRAMEBUFFER, game.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, depthTexture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 3; ++frame) {
+            game.render();
+            EXPECT_EQ(game.imageWidth, smallWidth);
+            EXPECT_EQ(game.imageHeight, smallHeight);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Framebuffer not complete\n");
+    }
+    glDeleteTextures(1, &depthTexture);
+    // Drawing into the incomplete framebuffer was refused with errors, as it would be anywhere.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 }  // namespace
