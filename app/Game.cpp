@@ -184,17 +184,17 @@ void Game::resizeImage(int width, int height) {
     backdropCurrent = false;
 }
 
-void Game::fitImage(int boxWidth, int boxHeight) {
-    // Nothing is shown in an empty box (a minimised window): the image stays as it is.
-    if (boxWidth <= 0 || boxHeight <= 0) return;
-    int width = boxWidth;
-    int height = boxHeight;
+void Game::limitImage(int& width, int& height) const {
     const int side = std::max(width, height);
-    if (side > imageSideLimit) {
-        // As large as the implementation takes, in the box's shape; stretched over the box.
-        width = std::max(1, static_cast<int>(static_cast<long long>(width) * imageSideLimit / side));
-        height = std::max(1, static_cast<int>(static_cast<long long>(height) * imageSideLimit / side));
-    }
+    if (side <= imageSideLimit) return;
+    // As large as the implementation takes, in the box's shape; stretched over the box.
+    width = std::max(1, static_cast<int>(static_cast<long long>(width) * imageSideLimit / side));
+    height = std::max(1, static_cast<int>(static_cast<long long>(height) * imageSideLimit / side));
+}
+
+void Game::fitImage(int width, int height) {
+    // Nothing is shown in an empty box (a minimised window): the image stays as it is.
+    if (width <= 0 || height <= 0) return;
     if (width == refusedWidth && height == refusedHeight) {
         width = targetWidth;
         height = targetHeight;
@@ -240,6 +240,8 @@ void Game::rebuildGraphics() {
 }
 
 void Game::update(float dt) {
+    if (paceFrameDrawn) pace.frameTook(dt);
+    paceFrameDrawn = false;
     const Phase now = phase();
     if (now == Phase::Over || now == Phase::Paused) return;
     board->update(dt);
@@ -284,17 +286,28 @@ void Game::render() {
     int x = 0;
     int y = 0;
     if (fitInside) fitPicture(x, y, width, height);
-    fitImage(width, height);
+    int imageBoxWidth = width;
+    int imageBoxHeight = height;
+    limitImage(imageBoxWidth, imageBoxHeight);
+    const bool paced = paceImage && imageBoxWidth > 0 && imageBoxHeight > 0;
+    if (paced && !pace.boxIs(imageBoxWidth, imageBoxHeight)) pace.newBox(imageBoxWidth, imageBoxHeight);
+    if (paced) {
+        fitImage(pace.width(), pace.height());
+    } else {
+        fitImage(imageBoxWidth, imageBoxHeight);
+    }
 
     const Phase now = phase();
     const bool blurred = now == Phase::Over || now == Phase::Paused;
     const bool still = keepStillPictures && !moving();
     if (!still) sceneShown.forget();
-    if (!sceneShown.shows(*board)) {
+    const bool drawnAfresh = !sceneShown.shows(*board);
+    if (drawnAfresh) {
         drawScene();
         if (still) sceneShown.record(*board);
         backdropCurrent = false;
     }
+    paceFrameDrawn = paced && drawnAfresh && (now == Phase::Moving || now == Phase::Waiting);
 
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBindVertexArray(quadVertexArray);

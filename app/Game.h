@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/ImagePace.h"
 #include "game/Board.h"
 #include "game/Phase.h"
 #include "render/ImageTarget.h"
@@ -76,6 +77,11 @@ public:
     bool keepStillPictures = false;
     // Keyboard unless a touch or a pad was used last (the frame loop and the page set it).
     Input lastInput = Input::Keyboard;
+    // Set by the desktop and the page: where the driver cannot draw the picture's box at its
+    // own size fast enough to keep the snake's pace, the image is drawn at the size pace
+    // chooses from the frames' times (the time steps of update), and stretched over the box.
+    bool paceImage = false;
+    ImagePace pace;
     // Set while the desktop window is full screen: the picture keeps its 4:3 shape, as large
     // as fits and centred, with black bars on the other sides. Otherwise it fills the window,
     // which is 4:3 itself.
@@ -95,10 +101,12 @@ private:
     bool drawBackdrop(bool still);
     void drawText() const;
 
-    // Gives the offscreen image the size of the picture's box, within imageSideLimit. Where
-    // the framebuffer is not complete at a new size, the image goes back to 800 by 600, that
-    // size is not tried again and the failure is reported, unless it has been already.
-    void fitImage(int boxWidth, int boxHeight);
+    // The size of a box, made no larger than imageSideLimit either way in its own shape.
+    void limitImage(int& width, int& height) const;
+    // Gives the offscreen image this size. Where the framebuffer is not complete at a new
+    // size, the image goes back to 800 by 600, that size is not tried again and the failure
+    // is reported, unless it has been already.
+    void fitImage(int width, int height);
     // New storage for the image's colour and depth, whose contents are then undefined.
     void resizeImage(int width, int height);
     void reportIncompleteFramebuffer();
@@ -117,6 +125,9 @@ private:
     // board stands still.
     bool backdropCurrent = false;
     bool framebufferReported = false;
+    // Set by a frame that drew the scene afresh while the game went on: the next update's
+    // time step is that frame's time at the image's size.
+    bool paceFrameDrawn = false;
     // The size at which the framebuffer was not complete, if any.
     int refusedWidth = 0;
     int refusedHeight = 0;

@@ -3,6 +3,7 @@
 // and nothing allocates after construction.
 #include "game/Board.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -192,6 +193,19 @@ void Board::update(float dt) {
         default: break;
     }
     stepTimer = stepInterval;
+}
+
+float Board::stepPeriod(float frameTime) {
+    // A frame of no time would never run the timer out.
+    constexpr float shortestFrame = 1e-6f;
+    const float frame = std::max(frameTime, shortestFrame);
+    float timer = stepInterval;
+    int frames = 1;
+    while (timer > 0.0f) {
+        timer -= frame;
+        ++frames;
+    }
+    return static_cast<float>(frames) * frame;
 }
 
 void Board::draw() const { renderer->draw(*this); }

@@ -27,6 +27,9 @@ public:
     void queueTurn(int turn);
     // Counts the step timer down by dt seconds and takes at most one step.
     void update(float dt);
+    // The time from one step to the next when every frame takes frameTime: the frames that
+    // run the step timer out, then the frame that steps, as update counts them.
+    static float stepPeriod(float frameTime);
     // Draws the scene into the bound framebuffer; changes no game state.
     void draw() const;
 
