@@ -53,6 +53,11 @@ constexpr int smoothTolerance = 3;
 // many pixels long. A picture stretched from 800 by 600 halves them.
 constexpr double steepShare = 0.01;
 constexpr double leastSharpness = 0.8;
+// How far the game-over backdrop of a larger image, shrunk to 800 by 600, may lie from the
+// window's, in 8-bit levels: the two images' own differences, blurred (a mean of 0.14 and 4
+// at worst here; a blur whose box shrinks with the image gives 1.4 and 15).
+constexpr double backdropMeanDifference = 0.5;
+constexpr int backdropWorstDifference = 8;
 
 // Fills the current context's window with the unrendered colour, draws one frame of a new
 // Game on the board the seed gives, and reads the frame back, with the size of the image the
@@ -120,17 +125,24 @@ bool nearText(int smallRow) {
     return false;
 }
 
+// The picture's place in a frame: its left column and its scale over 800 by 600.
+struct Placed {
+    int left;
+    double scale;
+};
+
 // The mean of the count steepest luminance steps between a pixel and its right or lower
-// neighbour, away from the text (rows of a frame enlarged by factor).
-double steepestSteps(const PixelImage& frame, int factor, std::size_t count) {
+// neighbour, within the picture and away from the text.
+double steepestSteps(const PixelImage& frame, Placed picture, std::size_t count) {
     std::vector<double> steps;
     auto luminance = [&frame](int x, int y) {
         const unsigned char* p = frame.at(x, y);
         return testgl::relativeLuminance(p[0], p[1], p[2]);
     };
+    const int right = picture.left + static_cast<int>(std::lround(smallWidth * picture.scale));
     for (int y = 0; y + 1 < frame.height(); ++y) {
-        if (nearText(y / factor) || nearText((y + 1) / factor)) continue;
-        for (int x = 0; x + 1 < frame.width(); ++x) {
+        if (nearText(static_cast<int>(y / picture.scale)) || nearText(static_cast<int>((y + 1) / picture.scale))) continue;
+        for (int x = picture.left; x + 1 < right; ++x) {
             const double here = luminance(x, y);
             steps.push_back(std::abs(luminance(x + 1, y) - here));
             steps.push_back(std::abs(luminance(x, y + 1) - here));
@@ -142,6 +154,29 @@ double steepestSteps(const PixelImage& frame, int factor, std::size_t count) {
     double sum = 0.0;
     for (std::size_t i = 0; i < count; ++i) sum += steps[i];
     return count > 0 ? sum / static_cast<double>(count) : 0.0;
+}
+
+// Rows of the game-over lines, at 800 by 600.
+bool hudRow(int smallRow) {
+    for (const hud::Line* line : {&hud::gameOver, &hud::restart}) {
+        const hud::Rows rows = hud::rowsOf(*line, textMargin);
+        if (smallRow >= rows.first && smallRow < rows.end) return true;
+    }
+    return false;
+}
+
+// The mean of channel c over the pixels whose centres lie in the square of the given side
+// whose top-left corner is (left, top).
+double boxAverage(const PixelImage& frame, double left, double top, double side, int c) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = static_cast<int>(std::ceil(top - 0.5)); y + 0.5 < top + side; ++y) {
+        for (int x = static_cast<int>(std::ceil(left - 0.5)); x + 0.5 < left + side; ++x) {
+            sum += frame.at(x, y)[c];
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
 }
 
 class LargeFramebuffer : public ::testing::Test {
@@ -212,8 +247,8 @@ TEST_F(LargeFramebuffer, TheSceneIsDrawnAtTheWindowsSizeAsSharpAsAtItsOwn) {
     EXPECT_EQ(largeImageWidth, bigWidth);
     EXPECT_EQ(largeImageHeight, bigHeight);
     const auto steps = static_cast<std::size_t>(steepShare * smallWidth * smallHeight);
-    const double smallSteps = steepestSteps(small, 1, steps);
-    const double largeSteps = steepestSteps(large, scale, steps * scale);
+    const double smallSteps = steepestSteps(small, {0, 1.0}, steps);
+    const double largeSteps = steepestSteps(large, {0, scale}, steps * scale);
     ASSERT_GT(smallSteps, 0.05);
     EXPECT_GE(largeSteps, leastSharpness * smallSteps) << "steepest steps " << largeSteps << " against " << smallSteps;
 }
@@ -278,6 +313,105 @@ TEST_F(LargeFramebuffer, AFramebufferNotCompleteAtTheWindowsSizeFallsBackTo800By
     // Drawing into the incomplete framebuffer was refused with errors, as it would be anywhere.
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+// The picture fitted into a 1920 by 1080 framebuffer, as in full screen: a 1440 by 1080 box
+// 240 pixels in from either side, which the image fills texel for texel.
+class FittedFullScreen : public ::testing::Test {
+protected:
+    static constexpr int screenWidth = 1920;
+    static constexpr int screenHeight = 1080;
+    static constexpr int boxLeft = 240;
+    static constexpr int boxWidth = 1440;
+    static constexpr double boxScale = 1.8;
+
+    void SetUp() override {
+        testgl::WindowOptions options;
+        options.width = screenWidth;
+        options.height = screenHeight;
+        screen = testgl::openWindow("viewport test", "Brevant full-screen test", options);
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override {
+        if (screen != nullptr) glfwDestroyWindow(screen);
+        glfwMakeContextCurrent(testgl::window());
+    }
+
+    // A frame of a new Game on the seed's board, in the small window or fitted on the screen,
+    // over or not; and the offscreen image it was drawn from.
+    struct Shot {
+        PixelImage frame{0, 0};
+        PixelImage image{0, 0};
+    };
+    Shot shoot(bool fitted, bool over) {
+        GLFWwindow* window = fitted ? screen : testgl::window();
+        glfwMakeContextCurrent(window);
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        PixelImage::clearWindow(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, width, height);
+        std::srand(foodSeed);
+        Game game;
+        game.fitInside = fitted;
+        game.board->gameOver = over;
+        game.render();
+        glFinish();
+        Shot shot;
+        shot.frame = PixelImage::window(width, height);
+        shot.image = PixelImage::framebuffer(game.framebuffer, game.imageWidth, game.imageHeight);
+        return shot;
+    }
+
+    GLFWwindow* screen = nullptr;
+};
+
+TEST_F(FittedFullScreen, TheBoxShowsTheImageTexelForTexelInItsPlace) {
+    const Shot shot = shoot(true, false);
+    ASSERT_EQ(shot.image.width(), boxWidth);
+    ASSERT_EQ(shot.image.height(), screenHeight);
+    EXPECT_EQ(countUnrendered(shot.frame), 0);
+    int differing = 0;
+    for (int y = 0; y < screenHeight; ++y) {
+        if (nearText(static_cast<int>(y / boxScale))) continue;
+        for (int x = 0; x < boxWidth; ++x) {
+            for (int c = 0; c < 3; ++c) differing += shot.frame.at(boxLeft + x, y)[c] != shot.image.at(x, y)[c];
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(FittedFullScreen, AsSharpAsThe800By600WindowOverTheSameBackdrop) {
+    // A player's eye at 1:1: the steepest luminance steps over the board, its grid lines and
+    // the walls' edges, are as steep as in the window.
+    const Shot window = shoot(false, false);
+    const Shot full = shoot(true, false);
+    const auto steps = static_cast<std::size_t>(steepShare * smallWidth * smallHeight);
+    const double windowSteps = steepestSteps(window.frame, {0, 1.0}, steps);
+    const double fullSteps = steepestSteps(full.frame, {boxLeft, boxScale}, static_cast<std::size_t>(steps * boxScale));
+    EXPECT_GE(fullSteps, leastSharpness * windowSteps) << "steepest steps " << fullSteps << " against " << windowSteps;
+
+    // The game-over backdrop, shrunk to 800 by 600, is the window's: the blur takes the same
+    // share of the picture, whatever the image's size.
+    const Shot windowOver = shoot(false, true);
+    const Shot fullOver = shoot(true, true);
+    double total = 0.0;
+    int worst = 0;
+    int counted = 0;
+    for (int y = 0; y < smallHeight; ++y) {
+        if (nearText(y) || hudRow(y)) continue;
+        for (int x = 0; x < smallWidth; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const double shrunk = boxAverage(fullOver.frame, boxLeft + x * boxScale, y * boxScale, boxScale, c);
+                const double d = std::abs(shrunk - windowOver.frame.at(x, y)[c]);
+                total += d;
+                worst = std::max(worst, static_cast<int>(std::lround(d)));
+                ++counted;
+            }
+        }
+    }
+    const double mean = total / counted;
+    EXPECT_LT(mean, backdropMeanDifference) << "worst " << worst;
+    EXPECT_LE(worst, backdropWorstDifference) << "mean " << mean;
 }
 
 }  // namespace
