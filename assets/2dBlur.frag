@@ -44,6 +44,7 @@ const vec2 textRadii = vec2(260.0, 75.0);
 const float edgeFade = 1.8;
 const float keptSaturation = 0.5;
 
+// The picture's size, in whose texels the reads and the texts' place are given.
 const vec2 pictureSize = vec2(800.0, 600.0);
 
 void main() {
@@ -59,14 +60,15 @@ void main() {
     int n = int(ceil(max(scale.x, scale.y)));
     float spacing = 2.0 / float(n);
 
+    // One pass of the eight reads for each of the n by n places in a block; the eight are
+    // the inner loop, a fixed one, which costs a software driver far less than a loop of
+    // n's length inside.
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        for (int a = 0; a < n; ++a) {
-            for (int b = 0; b < n; ++b) {
-                vec2 spread = (vec2(float(a), float(b)) + 0.5) * spacing - 1.0;
-                vec2 offset = (reads[i] + spread) * scale * texel;
-                sum += texture(image, clamp(uv + offset, lo, hi)).rgb + texture(image, clamp(uv - offset, lo, hi)).rgb;
-            }
+    for (int k = 0; k < n * n; ++k) {
+        vec2 spread = (vec2(float(k / n), float(k - k / n * n)) + 0.5) * spacing - 1.0;
+        for (int i = 0; i < 4; ++i) {
+            vec2 offset = (reads[i] + spread) * scale * texel;
+            sum += texture(image, clamp(uv + offset, lo, hi)).rgb + texture(image, clamp(uv - offset, lo, hi)).rgb;
         }
     }
     vec3 blurred = sum / (readCount * float(n * n));
