@@ -35,6 +35,17 @@ void ImagePace::measure(int width, int height, Stage next) {
     currentHeight = height;
     stage = next;
     framesSeen = 0;
+    hopelessInARow = 0;
+}
+
+void ImagePace::shrink() {
+    const int width = currentWidth * shrinkNumerator / shrinkDenominator;
+    const int height = currentHeight * shrinkNumerator / shrinkDenominator;
+    if (width <= referenceWidth || height <= referenceHeight) {
+        settle(referenceWidth, referenceHeight);
+    } else {
+        measure(width, height, Stage::Trying);
+    }
 }
 
 void ImagePace::settle(int width, int height) {
@@ -53,6 +64,15 @@ void ImagePace::frameTook(float seconds) {
     // The first frames at a new size pay for its new storage and the driver's first draws.
     const int kept = framesSeen++ - warmUpFrames;
     if (kept < 0) return;
+    // A step takes at least a frame more than the timer's interval: frames longer than the
+    // slack leaves cannot keep the pace, and a size that gives several in a row is dropped
+    // without measuring the rest, so a slow size is seen for as short a time as may be.
+    const bool hopeless = stage == Stage::Trying && seconds + Board::stepInterval > stepSlack * referenceStep;
+    hopelessInARow = hopeless ? hopelessInARow + 1 : 0;
+    if (hopelessInARow >= hopelessFrames) {
+        shrink();
+        return;
+    }
     times[kept] = seconds;
     if (kept + 1 < measuredFrames) return;
     const float step = Board::stepPeriod(measuredFrameTime());
@@ -63,13 +83,7 @@ void ImagePace::frameTook(float seconds) {
     }
     if (step <= stepSlack * referenceStep) {
         settle(currentWidth, currentHeight);
-        return;
-    }
-    const int width = currentWidth * shrinkNumerator / shrinkDenominator;
-    const int height = currentHeight * shrinkNumerator / shrinkDenominator;
-    if (width <= referenceWidth || height <= referenceHeight) {
-        settle(referenceWidth, referenceHeight);
     } else {
-        measure(width, height, Stage::Trying);
+        shrink();
     }
 }

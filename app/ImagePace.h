@@ -23,11 +23,15 @@ private:
     enum class Stage { Reference, Trying, Settled };
     void measure(int width, int height, Stage next);
     void settle(int width, int height);
+    // The next smaller size to try, or the reference size once none is left above it.
+    void shrink();
     // The frame time measured at the current size: the median of the frames kept.
     float measuredFrameTime();
 
     static constexpr int warmUpFrames = 3;
-    static constexpr int measuredFrames = 15;
+    static constexpr int measuredFrames = 9;
+    // Frames in a row so slow that no step could keep the pace: the size is given up at once.
+    static constexpr int hopelessFrames = 3;
 
     int boxWidth = 0;
     int boxHeight = 0;
@@ -38,5 +42,6 @@ private:
     Stage stage = Stage::Settled;
     float referenceStep = 0.0f;
     int framesSeen = 0;
+    int hopelessInARow = 0;
     float times[measuredFrames] = {};
 };

@@ -16,7 +16,6 @@ constexpr int gridWidth = 30;
 constexpr int gridHeight = 20;
 constexpr int turnSlots = 3;
 constexpr float startDelay = 0.1f;
-constexpr float stepInterval = 0.05f;
 constexpr int foodPoints = 100;
 constexpr int firstFoodDistance = 11;
 constexpr int startSnake[] = {285, 315, 345};

@@ -93,6 +93,23 @@ TEST(ImagePace, ABoxNoLargerThan800By600KeepsItsOwnSizeUnmeasured) {
     }
 }
 
+TEST(ImagePace, ASizeTooSlowForAnyStepToKeepThePaceIsLeftAfterAFewFrames) {
+    // Every size above 800 by 600 takes half a second a frame: each is seen for its warm-up
+    // and three frames more, not for a whole measurement.
+    ImagePace pace;
+    pace.newBox(1600, 1200);
+    std::vector<std::pair<Size, int>> seen;
+    for (int i = 0; i < frameLimit && !pace.settled(); ++i) {
+        const Size now = {pace.width(), pace.height()};
+        if (seen.empty() || seen.back().first != now) seen.push_back({now, 0});
+        ++seen.back().second;
+        pace.frameTook(now == Size(800, 600) ? 0.01f : 0.5f);
+    }
+    EXPECT_EQ(Size(pace.width(), pace.height()), Size(800, 600));
+    ASSERT_GE(seen.size(), 2u);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i].second, 6) << seen[i].first.first;
+}
+
 TEST(ImagePace, AChosenSizeStaysUntilTheBoxChanges) {
     ImagePace pace;
     pace.newBox(1600, 1200);
