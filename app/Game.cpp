@@ -364,7 +364,8 @@ const ShaderProgram& Game::pictureProgram(int boxWidth, int boxHeight) const {
 }
 
 bool Game::drawBackdrop(bool still) {
-    // The backdrop is always smaller than the window: without the stretch there is none.
+    // The backdrop's small target is always stretched over the box: without the stretch
+    // program there is none.
     if (!blurProgram->linked || !stretchProgram->linked || !backdrop->complete) return false;
     if (still && backdropCurrent) return true;
     glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);

@@ -118,8 +118,9 @@ private:
     void releaseGraphics();
 
     SceneRecord sceneShown;
-    // The blurred and dimmed offscreen image, drawn by the blur program at a quarter of its
-    // size each way and stretched over the window by the stretch program.
+    // The blurred and dimmed offscreen image, drawn by the blur program at 200 by 150 (a
+    // quarter of the picture's size each way) and stretched over the box by the stretch
+    // program.
     std::unique_ptr<ImageTarget> backdrop;
     // Whether backdrop holds the blur of the offscreen image as it now is, kept while the
     // board stands still.

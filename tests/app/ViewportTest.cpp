@@ -59,25 +59,42 @@ constexpr double leastSharpness = 0.8;
 constexpr double backdropMeanDifference = 0.5;
 constexpr int backdropWorstDifference = 8;
 
-// Fills the current context's window with the unrendered colour, draws one frame of a new
-// Game on the board the seed gives, and reads the frame back, with the size of the image the
-// scene was drawn in. sideLimit, where set, stands for an implementation's largest texture.
+// How a frame is drawn: sideLimit, where set, stands for an implementation's largest
+// texture; fitted fits the picture as in full screen; over ends the game first.
+struct Setting {
+    int sideLimit = 0;
+    bool fitted = false;
+    bool over = false;
+};
+// The frame read back, and the offscreen image the scene was drawn in.
 struct Drawn {
     PixelImage frame{0, 0};
-    int imageWidth = 0;
-    int imageHeight = 0;
+    PixelImage image{0, 0};
 };
-Drawn renderGameFrame(GLFWwindow* window, int sideLimit = 0) {
+
+// Makes the window's context current, fills it with the unrendered colour, draws one frame
+// of a new Game on the board the seed gives, and reads it back.
+Drawn renderGameFrame(GLFWwindow* window, const Setting& setting = Setting()) {
+    glfwMakeContextCurrent(window);
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     PixelImage::clearWindow(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, width, height);
     std::srand(foodSeed);
     Game game;
-    if (sideLimit > 0) game.imageSideLimit = sideLimit;
+    if (setting.sideLimit > 0) game.imageSideLimit = setting.sideLimit;
+    game.fitInside = setting.fitted;
+    game.board->gameOver = setting.over;
     game.render();
     glFinish();
-    return {PixelImage::window(width, height), game.imageWidth, game.imageHeight};
+    return {PixelImage::window(width, height), PixelImage::framebuffer(game.framebuffer, game.imageWidth, game.imageHeight)};
+}
+
+GLFWwindow* openWindowOfSize(int width, int height) {
+    testgl::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    return testgl::openWindow("viewport test", "Brevant viewport test", options);
 }
 
 int countUnrendered(const PixelImage& frame) {
@@ -182,19 +199,13 @@ double boxAverage(const PixelImage& frame, double left, double top, double side,
 class LargeFramebuffer : public ::testing::Test {
 protected:
     void SetUp() override {
-        testgl::WindowOptions options;
-        options.width = bigWidth;
-        options.height = bigHeight;
-        big = testgl::openWindow("viewport test", "Brevant viewport test", options);
+        big = openWindowOfSize(bigWidth, bigHeight);
         ASSERT_NE(big, nullptr);
-        glfwMakeContextCurrent(testgl::window());
-        const Drawn smallDrawn = renderGameFrame(testgl::window());
-        small = smallDrawn.frame;
-        glfwMakeContextCurrent(big);
+        small = renderGameFrame(testgl::window()).frame;
         const Drawn largeDrawn = renderGameFrame(big);
         large = largeDrawn.frame;
-        largeImageWidth = largeDrawn.imageWidth;
-        largeImageHeight = largeDrawn.imageHeight;
+        largeImageWidth = largeDrawn.image.width();
+        largeImageHeight = largeDrawn.image.height();
     }
     void TearDown() override {
         glfwMakeContextCurrent(testgl::window());
@@ -258,9 +269,11 @@ TEST_F(LargeFramebuffer, AnImageKeptSmallerIsStretchedSmoothNotBlocky) {
     // at its largest and stretched. Drawn at 800 by 600 it is the small frame itself away
     // from the text; the big window must show it enlarged with linear filtering, as the eye
     // expects of a scaled picture, not as blocks of repeated pixels.
-    const Drawn limited = renderGameFrame(big, smallWidth);
-    ASSERT_EQ(limited.imageWidth, smallWidth);
-    ASSERT_EQ(limited.imageHeight, smallHeight);
+    Setting setting;
+    setting.sideLimit = smallWidth;
+    const Drawn limited = renderGameFrame(big, setting);
+    ASSERT_EQ(limited.image.width(), smallWidth);
+    ASSERT_EQ(limited.image.height(), smallHeight);
     const PixelImage& stretched = limited.frame;
     EXPECT_EQ(countUnrendered(stretched), 0);
     int rough = 0;
@@ -326,10 +339,7 @@ protected:
     static constexpr double boxScale = 1.8;
 
     void SetUp() override {
-        testgl::WindowOptions options;
-        options.width = screenWidth;
-        options.height = screenHeight;
-        screen = testgl::openWindow("viewport test", "Brevant full-screen test", options);
+        screen = openWindowOfSize(screenWidth, screenHeight);
         ASSERT_NE(screen, nullptr);
     }
     void TearDown() override {
@@ -337,36 +347,19 @@ protected:
         glfwMakeContextCurrent(testgl::window());
     }
 
-    // A frame of a new Game on the seed's board, in the small window or fitted on the screen,
-    // over or not; and the offscreen image it was drawn from.
-    struct Shot {
-        PixelImage frame{0, 0};
-        PixelImage image{0, 0};
-    };
-    Shot shoot(bool fitted, bool over) {
-        GLFWwindow* window = fitted ? screen : testgl::window();
-        glfwMakeContextCurrent(window);
-        int width = 0;
-        int height = 0;
-        glfwGetFramebufferSize(window, &width, &height);
-        PixelImage::clearWindow(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, width, height);
-        std::srand(foodSeed);
-        Game game;
-        game.fitInside = fitted;
-        game.board->gameOver = over;
-        game.render();
-        glFinish();
-        Shot shot;
-        shot.frame = PixelImage::window(width, height);
-        shot.image = PixelImage::framebuffer(game.framebuffer, game.imageWidth, game.imageHeight);
-        return shot;
+    // A frame of the seed's board in the small window or fitted on the screen, over or not.
+    Drawn shoot(bool fitted, bool over) {
+        Setting setting;
+        setting.fitted = fitted;
+        setting.over = over;
+        return renderGameFrame(fitted ? screen : testgl::window(), setting);
     }
 
     GLFWwindow* screen = nullptr;
 };
 
 TEST_F(FittedFullScreen, TheBoxShowsTheImageTexelForTexelInItsPlace) {
-    const Shot shot = shoot(true, false);
+    const Drawn shot = shoot(true, false);
     ASSERT_EQ(shot.image.width(), boxWidth);
     ASSERT_EQ(shot.image.height(), screenHeight);
     EXPECT_EQ(countUnrendered(shot.frame), 0);
@@ -383,8 +376,8 @@ TEST_F(FittedFullScreen, TheBoxShowsTheImageTexelForTexelInItsPlace) {
 TEST_F(FittedFullScreen, AsSharpAsThe800By600WindowOverTheSameBackdrop) {
     // A player's eye at 1:1: the steepest luminance steps over the board, its grid lines and
     // the walls' edges, are as steep as in the window.
-    const Shot window = shoot(false, false);
-    const Shot full = shoot(true, false);
+    const Drawn window = shoot(false, false);
+    const Drawn full = shoot(true, false);
     const auto steps = static_cast<std::size_t>(steepShare * smallWidth * smallHeight);
     const double windowSteps = steepestSteps(window.frame, {0, 1.0}, steps);
     const double fullSteps = steepestSteps(full.frame, {boxLeft, boxScale}, static_cast<std::size_t>(steps * boxScale));
@@ -392,8 +385,8 @@ TEST_F(FittedFullScreen, AsSharpAsThe800By600WindowOverTheSameBackdrop) {
 
     // The game-over backdrop, shrunk to 800 by 600, is the window's: the blur takes the same
     // share of the picture, whatever the image's size.
-    const Shot windowOver = shoot(false, true);
-    const Shot fullOver = shoot(true, true);
+    const Drawn windowOver = shoot(false, true);
+    const Drawn fullOver = shoot(true, true);
     double total = 0.0;
     int worst = 0;
     int counted = 0;
