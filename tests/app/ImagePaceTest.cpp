@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -135,8 +133,15 @@ TEST(ImagePaceInAGame, ASlowFrameClockStepsTheImageDownAndKeepsThePace) {
     testgl::WindowOptions options;
     options.width = boxWidth;
     options.height = boxHeight;
-    GLFWwindow* big = testgl::openWindow("image pace test", "Brevant image pace test", options);
-    ASSERT_NE(big, nullptr);
+    // The larger window goes, and the shared one is current again, however the test ends.
+    struct Window {
+        GLFWwindow* handle;
+        ~Window() {
+            if (handle != nullptr) glfwDestroyWindow(handle);
+            glfwMakeContextCurrent(testgl::window());
+        }
+    } big{testgl::openWindow("image pace test", "Brevant image pace test", options)};
+    ASSERT_NE(big.handle, nullptr);
     float stepTime = 0.0f;
     int imageWidth = 0;
     {
@@ -148,8 +153,8 @@ TEST(ImagePaceInAGame, ASlowFrameClockStepsTheImageDownAndKeepsThePace) {
             game.render();
             game.update(clock(game.imageWidth, game.imageHeight));
         } while (++frames < frameLimit && !game.pace.settled());
-        imageWidth = game.imageWidth;
         ASSERT_TRUE(game.pace.settled()) << frames << " frames";
+        imageWidth = game.pace.width();
         // The step, in the board's own frames at the size chosen: from the second step to the
         // third, up the board's middle column.
         game.board->queueTurn(Direction::Up);
@@ -168,10 +173,9 @@ TEST(ImagePaceInAGame, ASlowFrameClockStepsTheImageDownAndKeepsThePace) {
                 ++stepsSeen;
             }
         }
+        EXPECT_EQ(game.imageWidth, imageWidth);
         stepTime = static_cast<float>(framesPerStep) * clock(game.imageWidth, game.imageHeight);
     }
-    glfwDestroyWindow(big);
-    glfwMakeContextCurrent(testgl::window());
     EXPECT_LT(imageWidth, boxWidth);
     EXPECT_GE(imageWidth, 800);
     const float reference = Board::stepPeriod(clock(800, 600));
