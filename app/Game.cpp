@@ -25,6 +25,8 @@ constexpr float screenWidth = 800.0f;
 constexpr float screenHeight = 600.0f;
 constexpr const char* fontName = "font";
 constexpr const char* framebufferError = "Error: Framebuffer not complete";
+// The blur program's variant for a larger image (2dBlur.frag) gets its reads a block so.
+constexpr const char* blockReadsDefinition = "#define BLOCK_READS ";
 
 // Two counter-clockwise triangles covering the window: x, y in clip space, then u, v.
 constexpr float quadVertices[] = {
@@ -87,8 +89,9 @@ void bindQuadAttributes(GLuint program) {
     pointFloatAttribute(program, "texcoord", 2, quadStride, quadTexcoordOffset);
 }
 
-std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile) {
-    std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile);
+std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile,
+                                                  const std::string& fragmentDefinition = std::string()) {
+    std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile, nullptr, fragmentDefinition);
     bindQuadAttributes(program->id);
     return program;
 }
@@ -219,6 +222,8 @@ void Game::releaseGraphics() {
     plainProgram.reset();
     blurProgram.reset();
     stretchProgram.reset();
+    largeBlurProgram.reset();
+    largeBlurReads = 0;
     textRenderer.reset();
     glDeleteTextures(1, &colorTexture);
     glDeleteFramebuffers(1, &framebuffer);
@@ -363,14 +368,29 @@ const ShaderProgram& Game::pictureProgram(int boxWidth, int boxHeight) const {
     return oneToOne || !stretchProgram->linked ? *plainProgram : *stretchProgram;
 }
 
+const ShaderProgram& Game::blurFor() {
+    // The image's texels per picture texel, rounded up: the reads each block of the blur takes
+    // each way.
+    const int reads =
+        std::max((imageWidth + targetWidth - 1) / targetWidth, (imageHeight + targetHeight - 1) / targetHeight);
+    if (reads <= 1) return *blurProgram;
+    if (reads != largeBlurReads) {
+        largeBlurProgram =
+            postProcessProgram("2dBlur.vert", "2dBlur.frag", blockReadsDefinition + std::to_string(reads));
+        largeBlurReads = reads;
+    }
+    return *largeBlurProgram;
+}
+
 bool Game::drawBackdrop(bool still) {
+    const ShaderProgram& blur = blurFor();
     // The backdrop's small target is always stretched over the box: without the stretch
     // program there is none.
-    if (!blurProgram->linked || !stretchProgram->linked || !backdrop->complete) return false;
+    if (!blur.linked || !stretchProgram->linked || !backdrop->complete) return false;
     if (still && backdropCurrent) return true;
     glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
     glViewport(0, 0, backdrop->width, backdrop->height);
-    showImage(*blurProgram, colorTexture);
+    showImage(blur, colorTexture);
     backdropCurrent = still;
     return true;
 }

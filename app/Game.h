@@ -54,6 +54,10 @@ public:
     std::unique_ptr<ShaderProgram> blurProgram;
     // The offscreen image or the backdrop stretched over a larger box, linearly filtered.
     std::unique_ptr<ShaderProgram> stretchProgram;
+    // The blur program for an image larger than 800 by 600, built from the same sources for
+    // the image's reads a block (blockReads) when the image takes a size that needs them.
+    std::unique_ptr<ShaderProgram> largeBlurProgram;
+    int largeBlurReads = 0;
     std::unique_ptr<TextRenderer> textRenderer;
     GLuint quadBuffer;
     GLuint quadVertexArray;
@@ -99,6 +103,8 @@ private:
     // The blur of the offscreen image into backdrop, unless the one kept there is current.
     // False where it cannot be drawn.
     bool drawBackdrop(bool still);
+    // The blur program for the image's size, the larger one built first where it is needed.
+    const ShaderProgram& blurFor();
     void drawText() const;
 
     // The size of a box, made no larger than imageSideLimit either way in its own shape.

@@ -14,10 +14,10 @@
 // rows or columns (the tile grid, the walls' edges) is averaged over a 16 by 16 box, about a
 // tile wide. The reads come in pairs opposite each other, so the picture does not move. A
 // larger image has more texels in each block: each read is then n by n reads of the image,
-// n its texels per picture texel rounded up, spread evenly over the block. Every read is the
-// fragment's own: nothing depends on how a driver groups fragments or takes derivatives. The
-// blurred picture changes little from one texel to the next, so a texel of the target for
-// every four of the picture is enough for the stretch.
+// n its texels per picture texel rounded up (BLOCK_READS below), spread evenly over the
+// block. Every read is the fragment's own: nothing depends on how a driver groups fragments
+// or takes derivatives. The blurred picture changes little from one texel to the next, so a
+// texel of the target for every four of the picture is enough for the stretch.
 in vec2 uv;
 uniform sampler2D image;
 out vec4 fragColor;
@@ -54,24 +54,33 @@ void main() {
     // in the opposite edge.
     vec2 lo = 0.5 * texel;
     vec2 hi = 1.0 - lo;
-    // The image's texels per picture texel, and the reads a block takes each way: at 800 by
-    // 600 one, on the block's corner.
+    // The image's texels per picture texel.
     vec2 scale = size / pictureSize;
-    int n = int(ceil(max(scale.x, scale.y)));
-    float spacing = 2.0 / float(n);
-
-    // One pass of the eight reads for each of the n by n places in a block; the eight are
-    // the inner loop, a fixed one, which costs a software driver far less than a loop of
-    // n's length inside.
+#ifdef BLOCK_READS
+    // An image larger than the picture (the game defines BLOCK_READS as its texels per
+    // picture texel, rounded up): each read of a block is BLOCK_READS by BLOCK_READS reads,
+    // spread evenly over it. The loops have fixed lengths, so a driver unrolls them.
+    const float spacing = 2.0 / float(BLOCK_READS);
     vec3 sum = vec3(0.0);
-    for (int k = 0; k < n * n; ++k) {
-        vec2 spread = (vec2(float(k / n), float(k - k / n * n)) + 0.5) * spacing - 1.0;
-        for (int i = 0; i < 4; ++i) {
-            vec2 offset = (reads[i] + spread) * scale * texel;
-            sum += texture(image, clamp(uv + offset, lo, hi)).rgb + texture(image, clamp(uv - offset, lo, hi)).rgb;
+    for (int a = 0; a < BLOCK_READS; ++a) {
+        for (int b = 0; b < BLOCK_READS; ++b) {
+            vec2 spread = (vec2(float(a), float(b)) + 0.5) * spacing - 1.0;
+            for (int i = 0; i < 4; ++i) {
+                vec2 offset = (reads[i] + spread) * scale * texel;
+                sum += texture(image, clamp(uv + offset, lo, hi)).rgb + texture(image, clamp(uv - offset, lo, hi)).rgb;
+            }
         }
     }
-    vec3 blurred = sum / (readCount * float(n * n));
+    vec3 blurred = sum / (readCount * float(BLOCK_READS * BLOCK_READS));
+#else
+    // The image at the picture's size (or smaller): one read a block, on its corner.
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = reads[i] * scale * texel;
+        sum += texture(image, clamp(uv + offset, lo, hi)).rgb + texture(image, clamp(uv - offset, lo, hi)).rgb;
+    }
+    vec3 blurred = sum / readCount;
+#endif
 
     float behindText = 1.0 - smoothstep(1.0, edgeFade, length((uv * pictureSize - textCentre) / textRadii));
     float ceiling = mix(ceilingOverBoard, ceilingBehindText, behindText);

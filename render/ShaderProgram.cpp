@@ -26,10 +26,12 @@ void writeReport(const char* log) {
 
 // Compiles one stage. A file that cannot be read is named, and compiles as an empty
 // source, so the compile failure is still reported and OpenGL never sees a null pointer.
-GLuint compileStage(GLenum type, const std::string& file) {
+GLuint compileStage(GLenum type, const std::string& file, const std::string& definition) {
     std::unique_ptr<char[]> text(readResourceFile(file));
     if (!text) reportUnreadableResource(resourceDirectory() + file);
-    const std::string adapted = shaderSourceFor(text ? text.get() : "", type, contextIsOpenGlEs());
+    const std::string read = text ? text.get() : "";
+    const std::string adapted =
+        shaderSourceFor(definition.empty() ? read : shaderSourceWith(read, definition), type, contextIsOpenGlEs());
     const char* source = adapted.c_str();
 
     const GLuint shader = glCreateShader(type);
@@ -48,9 +50,10 @@ GLuint compileStage(GLenum type, const std::string& file) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile) {
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFile);
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentFile);
+ShaderProgram::ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                             const std::string& fragmentDefinition) {
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFile, std::string());
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentFile, fragmentDefinition);
     id = glCreateProgram();
     glAttachShader(id, vertex);
     glAttachShader(id, fragment);
@@ -73,8 +76,8 @@ void ShaderProgram::reportLinkFailure() {
 }
 
 std::unique_ptr<ShaderProgram> linkedProgram(const std::string& vertexFile, const std::string& fragmentFile,
-                                             const char* fragmentOutput) {
-    auto program = std::make_unique<ShaderProgram>(vertexFile, fragmentFile);
+                                             const char* fragmentOutput, const std::string& fragmentDefinition) {
+    auto program = std::make_unique<ShaderProgram>(vertexFile, fragmentFile, fragmentDefinition);
     if (fragmentOutput != nullptr) bindFragmentOutput(program->id, fragmentOutput);
     glLinkProgram(program->id);
     program->reportLinkFailure();

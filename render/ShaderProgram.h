@@ -10,7 +10,10 @@
 
 class ShaderProgram {
 public:
-    ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile);
+    // fragmentDefinition, where given, is one more line for the fragment stage (see
+    // shaderSourceWith), for a variant of a source.
+    ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                  const std::string& fragmentDefinition = std::string());
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -29,4 +32,5 @@ public:
 // bound to colour 0 first when one is named (see bindFragmentOutput), and a failed link
 // reported on standard output. The owner then looks up its attributes and uniforms.
 std::unique_ptr<ShaderProgram> linkedProgram(const std::string& vertexFile, const std::string& fragmentFile,
-                                             const char* fragmentOutput = nullptr);
+                                             const char* fragmentOutput = nullptr,
+                                             const std::string& fragmentDefinition = std::string());

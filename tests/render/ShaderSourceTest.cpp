@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"
@@ -52,6 +54,23 @@ TEST(ShaderSource, RewritesForOpenGlEs) {
     for (const Rewrite& rewrite : rewrites) {
         EXPECT_EQ(shaderSourceFor(rewrite.source, rewrite.stage, true), rewrite.expected) << rewrite.name;
     }
+}
+
+TEST(ShaderSource, PutsADefinitionAfterTheVersionLineKeepingTheFilesLineNumbers) {
+    const std::string define = "#define BLOCK_READS 2";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"after the version line", "#version 150 core\nvoid main() {}\n",
+         "#version 150 core\n" + define + "\n#line 2\nvoid main() {}\n"},
+        {"no version line: first", "void main() {}\n", define + "\n#line 1\nvoid main() {}\n"},
+        {"a version line without its line break", "#version 150 core", "#version 150 core\n" + define + "\n#line 2\n"},
+        {"an empty source", "", define + "\n#line 1\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shaderSourceWith(c.source, define), c.expected) << c.name;
 }
 
 TEST(ShaderSource, LeavesDesktopSourcesAlone) {
@@ -102,11 +121,17 @@ const Shipped shipped[] = {
     {"textRender.vert", "textRender.frag", "fragColor", "texcoord", "placement"},
 };
 
+// The blur's variant for an image larger than 800 by 600, as the game builds it.
+constexpr const char* largeBlurDefinition = "#define BLOCK_READS 3";
+
 TEST_F(OpenGlEs, ShippedSourcesCompileAndLink) {
     EXPECT_TRUE(contextIsOpenGlEs());
-    for (const Shipped& pair : shipped) {
+    std::vector<std::pair<Shipped, std::string>> programs;
+    for (const Shipped& pair : shipped) programs.push_back({pair, ""});
+    programs.push_back({shipped[3], largeBlurDefinition});
+    for (const auto& [pair, definition] : programs) {
         testing::internal::CaptureStdout();
-        const auto program = std::make_unique<ShaderProgram>(pair.vertexFile, pair.fragmentFile);
+        const auto program = std::make_unique<ShaderProgram>(pair.vertexFile, pair.fragmentFile, definition);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << pair.vertexFile;
         bindFragmentOutput(program->id, pair.output);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << pair.vertexFile;
@@ -186,6 +211,14 @@ TEST_F(ReferenceCompiler, AcceptsEveryShaderAsDesktopAndEs) {
             EXPECT_EQ(es.status, 0) << es.output;
         }
     }
+    // The blur's variant for a larger image, in both forms.
+    const std::unique_ptr<char[]> blur(readResourceFile("2dBlur.frag"));
+    ASSERT_TRUE(blur);
+    const std::string variant = shaderSourceWith(blur.get(), largeBlurDefinition);
+    const Verdict largeDesktop = compile(variant, "large-2dBlur.frag");
+    EXPECT_EQ(largeDesktop.status, 0) << largeDesktop.output;
+    const Verdict largeEs = compile(shaderSourceFor(variant, GL_FRAGMENT_SHADER, true), "es-large-2dBlur.frag");
+    EXPECT_EQ(largeEs.status, 0) << largeEs.output;
     // The frame benchmark's own programs, desktop only.
     for (const char* name : {"flat.vert", "flat.frag", "pixelLit.vert", "pixelLit.frag"}) {
         const Verdict desktop = compile(fileText(std::filesystem::path(BREVANT_BENCH_SOURCES) / name), name);
