@@ -54,8 +54,9 @@ public:
     std::unique_ptr<ShaderProgram> blurProgram;
     // The offscreen image or the backdrop stretched over a larger box, linearly filtered.
     std::unique_ptr<ShaderProgram> stretchProgram;
-    // The blur program for an image larger than 800 by 600, built from the same sources for
-    // the image's reads a block (blockReads) when the image takes a size that needs them.
+    // The blur program for an image larger than 800 by 600: the same sources built for the
+    // image's reads a block each way (largeBlurReads), when the image first takes a size that
+    // needs them (see 2dBlur.frag).
     std::unique_ptr<ShaderProgram> largeBlurProgram;
     int largeBlurReads = 0;
     std::unique_ptr<TextRenderer> textRenderer;
