@@ -1,6 +1,7 @@
 // Building and releasing the run's objects, and the three passes of every frame:
 // the scene offscreen, the image onto the window (blurred once the game is over or while it
-// is paused), the text. Where asked, a board that stands still is not drawn again.
+// is paused), the text. The offscreen image takes the size at which the picture is shown.
+// Where asked, a board that stands still is not drawn again.
 #include "app/Game.h"
 
 #include <GLFW/glfw3.h>
@@ -16,11 +17,16 @@
 
 namespace {
 
+// The picture's own size: the offscreen image's at first and wherever another size fails,
+// and the size in which the texts and the blur are laid out.
 constexpr int targetWidth = 800;
 constexpr int targetHeight = 600;
 constexpr float screenWidth = 800.0f;
 constexpr float screenHeight = 600.0f;
 constexpr const char* fontName = "font";
+constexpr const char* framebufferError = "Error: Framebuffer not complete";
+// The blur program's variant for a larger image (2dBlur.frag) gets its reads a block so.
+constexpr const char* blockReadsDefinition = "#define BLOCK_READS ";
 
 // Two counter-clockwise triangles covering the window: x, y in clip space, then u, v.
 constexpr float quadVertices[] = {
@@ -36,11 +42,11 @@ constexpr GLsizei quadStride = 4 * sizeof(float);
 constexpr std::uintptr_t quadTexcoordOffset = 2 * sizeof(float);
 
 constexpr float clearGrey = 0.1f;
-// The blur program draws the backdrop at a quarter of the image's size each way (2dBlur.frag
-// says why); the stretch program stretches it over the window.
+// The blur program draws the backdrop at a quarter of the picture's size each way, whatever
+// the image's (2dBlur.frag says why); the stretch program stretches it over the window.
 constexpr int backdropReduction = 4;
 // Defined in 2d.frag for the stretch program, the plain program's filtered variant.
-constexpr const char* stretchDefinition = "STRETCHED";
+constexpr const char* stretchDefinition = "#define STRETCHED";
 constexpr int backdropWidth = targetWidth / backdropReduction;
 constexpr int backdropHeight = targetHeight / backdropReduction;
 // Where the blur cannot be drawn (its program did not build, or no target to draw it in),
@@ -91,7 +97,7 @@ void bindQuadAttributes(GLuint program) {
 }
 
 std::unique_ptr<ShaderProgram> postProcessProgram(const char* vertexFile, const char* fragmentFile,
-                                                 const char* fragmentDefinition = nullptr) {
+                                                  const std::string& fragmentDefinition = std::string()) {
     std::unique_ptr<ShaderProgram> program = linkedProgram(vertexFile, fragmentFile, nullptr, fragmentDefinition);
     bindQuadAttributes(program->id);
     return program;
@@ -108,8 +114,7 @@ void fitPicture(int& x, int& y, int& width, int& height) {
     height = boxHeight;
 }
 
-// The window's framebuffer may be larger than the offscreen image (a scaled desktop):
-// the window pass then stretches the image over all of it.
+// The window's framebuffer may be larger than 800 by 600 (a scaled desktop, a full screen).
 void windowSize(int& width, int& height) {
     width = targetWidth;
     height = targetHeight;
@@ -157,14 +162,68 @@ void Game::buildGraphics() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
+    imageWidth = targetWidth;
+    imageHeight = targetHeight;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::fputs("Error: Framebuffer not complete\n", stdout);
+        std::printf("%s\n", framebufferError);
         std::fflush(stdout);
+        framebufferReported = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint textureLimit = 0;
+    GLint renderbufferLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferLimit);
+    imageSideLimit = std::max(static_cast<int>(std::min(textureLimit, renderbufferLimit)), 1);
     backdrop = std::make_unique<ImageTarget>(backdropWidth, backdropHeight);
 
     textRenderer = std::make_unique<TextRenderer>(fontName, screenWidth, screenHeight);
+}
+
+void Game::reportIncompleteFramebuffer() {
+    if (framebufferReported) return;
+    framebufferReported = true;
+    std::printf("%s\n", framebufferError);
+    std::fflush(stdout);
+}
+
+void Game::resizeImage(int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    imageWidth = width;
+    imageHeight = height;
+    sceneShown.forget();
+    backdropCurrent = false;
+}
+
+void Game::limitImage(int& width, int& height) const {
+    const int side = std::max(width, height);
+    if (side <= imageSideLimit) return;
+    // As large as the implementation takes, in the box's shape; stretched over the box.
+    width = std::max(1, static_cast<int>(static_cast<long long>(width) * imageSideLimit / side));
+    height = std::max(1, static_cast<int>(static_cast<long long>(height) * imageSideLimit / side));
+}
+
+void Game::fitImage(int width, int height) {
+    // Nothing is shown in an empty box (a minimised window): the image stays as it is.
+    if (width <= 0 || height <= 0) return;
+    if (width == refusedWidth && height == refusedHeight) {
+        width = targetWidth;
+        height = targetHeight;
+    }
+    if (width == imageWidth && height == imageHeight) return;
+    resizeImage(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete || (width == targetWidth && height == targetHeight)) return;
+    // Not at this size: the picture's own size again, and this one not tried again.
+    reportIncompleteFramebuffer();
+    refusedWidth = width;
+    refusedHeight = height;
+    resizeImage(targetWidth, targetHeight);
 }
 
 void Game::releaseGraphics() {
@@ -174,6 +233,8 @@ void Game::releaseGraphics() {
     plainProgram.reset();
     blurProgram.reset();
     stretchProgram.reset();
+    largeBlurProgram.reset();
+    largeBlurReads = 0;
     textRenderer.reset();
     glDeleteTextures(1, &colorTexture);
     glDeleteFramebuffers(1, &framebuffer);
@@ -195,6 +256,8 @@ void Game::rebuildGraphics() {
 }
 
 void Game::update(float dt) {
+    if (paceFrameDrawn) pace.frameTook(dt);
+    paceFrameDrawn = false;
     const Phase now = phase();
     if (now == Phase::Over || now == Phase::Paused) return;
     board->update(dt);
@@ -231,31 +294,46 @@ bool Game::moving() const {
 }
 
 void Game::render() {
+    // The picture's box on the framebuffer: all of a window (4:3 itself), or the largest 4:3
+    // box that fits a full screen.
+    int width = 0;
+    int height = 0;
+    windowSize(width, height);
+    int x = 0;
+    int y = 0;
+    if (fitInside) fitPicture(x, y, width, height);
+    int imageBoxWidth = width;
+    int imageBoxHeight = height;
+    limitImage(imageBoxWidth, imageBoxHeight);
+    const bool paced = paceImage && imageBoxWidth > 0 && imageBoxHeight > 0;
+    if (paced && !pace.boxIs(imageBoxWidth, imageBoxHeight)) pace.newBox(imageBoxWidth, imageBoxHeight);
+    if (paced) {
+        fitImage(pace.width(), pace.height());
+    } else {
+        fitImage(imageBoxWidth, imageBoxHeight);
+    }
+
     const Phase now = phase();
     const bool blurred = now == Phase::Over || now == Phase::Paused;
     const bool still = keepStillPictures && !moving();
     if (!still) sceneShown.forget();
-    if (!sceneShown.shows(*board)) {
+    const bool drawnAfresh = !sceneShown.shows(*board);
+    if (drawnAfresh) {
         drawScene();
         if (still) sceneShown.record(*board);
         backdropCurrent = false;
     }
+    paceFrameDrawn = paced && drawnAfresh && (now == Phase::Moving || now == Phase::Waiting);
 
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBindVertexArray(quadVertexArray);
     glDisable(GL_DEPTH_TEST);
     const bool blurDrawn = blurred && drawBackdrop(still);
 
-    int width = 0;
-    int height = 0;
-    windowSize(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    int x = 0;
-    int y = 0;
     if (fitInside) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        fitPicture(x, y, width, height);
     }
     glViewport(x, y, width, height);
     const ShaderProgram& picture = pictureProgram(width, height);
@@ -276,7 +354,7 @@ void Game::render() {
 
 void Game::drawScene() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, targetWidth, targetHeight);
+    glViewport(0, 0, imageWidth, imageHeight);
     glEnable(GL_DEPTH_TEST);
     glClearColor(clearGrey, clearGrey, clearGrey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -299,17 +377,33 @@ void Game::showImage(const ShaderProgram& program, GLuint texture) const {
 bool Game::stretching() const { return stretchProgram && stretchProgram->linked; }
 
 const ShaderProgram& Game::pictureProgram(int boxWidth, int boxHeight) const {
-    const bool oneToOne = boxWidth == targetWidth && boxHeight == targetHeight;
+    const bool oneToOne = boxWidth == imageWidth && boxHeight == imageHeight;
     return oneToOne || !stretching() ? *plainProgram : *stretchProgram;
 }
 
+const ShaderProgram& Game::blurFor() {
+    // The image's texels per picture texel, rounded up: the reads each block of the blur takes
+    // each way.
+    const int reads =
+        std::max((imageWidth + targetWidth - 1) / targetWidth, (imageHeight + targetHeight - 1) / targetHeight);
+    if (reads <= 1) return *blurProgram;
+    if (reads != largeBlurReads) {
+        largeBlurProgram =
+            postProcessProgram("2dBlur.vert", "2dBlur.frag", blockReadsDefinition + std::to_string(reads));
+        largeBlurReads = reads;
+    }
+    return *largeBlurProgram;
+}
+
 bool Game::drawBackdrop(bool still) {
-    // The backdrop is always smaller than the window: without the stretch there is none.
-    if (!blurProgram->linked || !stretching() || !backdrop->complete) return false;
+    const ShaderProgram& blur = blurFor();
+    // The backdrop's small target is always stretched over the box: without the stretch
+    // program there is none.
+    if (!blur.linked || !stretching() || !backdrop->complete) return false;
     if (still && backdropCurrent) return true;
     glBindFramebuffer(GL_FRAMEBUFFER, backdrop->framebuffer);
     glViewport(0, 0, backdrop->width, backdrop->height);
-    showImage(*blurProgram, colorTexture);
+    showImage(blur, colorTexture);
     backdropCurrent = still;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/ImagePace.h"
 #include "game/Board.h"
 #include "game/Phase.h"
 #include "render/ImageTarget.h"
@@ -54,12 +55,24 @@ public:
     // The offscreen image or the backdrop stretched over a larger box, linearly filtered: the
     // plain program's variant, built from the same files when those built (else null).
     std::unique_ptr<ShaderProgram> stretchProgram;
+    // The blur program for an image larger than 800 by 600: the same sources built for the
+    // image's reads a block each way (largeBlurReads), when the image first takes a size that
+    // needs them (see 2dBlur.frag).
+    std::unique_ptr<ShaderProgram> largeBlurProgram;
+    int largeBlurReads = 0;
     std::unique_ptr<TextRenderer> textRenderer;
     GLuint quadBuffer;
     GLuint quadVertexArray;
     GLuint framebuffer;
     GLuint colorTexture;
     GLuint depthRenderbuffer;
+    // The offscreen image's size: 800 by 600 when built, then the size of the picture's box
+    // on the framebuffer, at most imageSideLimit either way (see render).
+    int imageWidth = 0;
+    int imageHeight = 0;
+    // The longest side the implementation's textures and renderbuffers take, read when the
+    // graphics are built.
+    int imageSideLimit = 0;
     std::unique_ptr<Board> board;
     // While set, the board's update is not called and the frame shows the paused screen.
     bool paused = false;
@@ -70,6 +83,11 @@ public:
     bool keepStillPictures = false;
     // Keyboard unless a touch or a pad was used last (the frame loop and the page set it).
     Input lastInput = Input::Keyboard;
+    // Set by the desktop and the page: where the driver cannot draw the picture's box at its
+    // own size fast enough to keep the snake's pace, the image is drawn at the size pace
+    // chooses from the frames' times (the time steps of update), and stretched over the box.
+    bool paceImage = false;
+    ImagePace pace;
     // Set while the desktop window is full screen: the picture keeps its 4:3 shape, as large
     // as fits and centred, with black bars on the other sides. Otherwise it fills the window,
     // which is 4:3 itself.
@@ -93,7 +111,19 @@ private:
     // The blur of the offscreen image into backdrop, unless the one kept there is current.
     // False where it cannot be drawn.
     bool drawBackdrop(bool still);
+    // The blur program for the image's size, the larger one built first where it is needed.
+    const ShaderProgram& blurFor();
     void drawText() const;
+
+    // The size of a box, made no larger than imageSideLimit either way in its own shape.
+    void limitImage(int& width, int& height) const;
+    // Gives the offscreen image this size. Where the framebuffer is not complete at a new
+    // size, the image goes back to 800 by 600, that size is not tried again and the failure
+    // is reported, unless it has been already.
+    void fitImage(int width, int height);
+    // New storage for the image's colour and depth, whose contents are then undefined.
+    void resizeImage(int width, int height);
+    void reportIncompleteFramebuffer();
 
     // Everything but the board: the quad, the post-processing programs (plain, blur,
     // stretch), the offscreen target, the backdrop's target and the text renderer, built and
@@ -102,10 +132,18 @@ private:
     void releaseGraphics();
 
     SceneRecord sceneShown;
-    // The blurred and dimmed offscreen image, drawn by the blur program at a quarter of its
-    // size each way and stretched over the window by the stretch program.
+    // The blurred and dimmed offscreen image, drawn by the blur program at 200 by 150 (a
+    // quarter of the picture's size each way) and stretched over the box by the stretch
+    // program.
     std::unique_ptr<ImageTarget> backdrop;
     // Whether backdrop holds the blur of the offscreen image as it now is, kept while the
     // board stands still.
     bool backdropCurrent = false;
+    bool framebufferReported = false;
+    // Set by a frame that drew the scene afresh while the game went on: the next update's
+    // time step is that frame's time at the image's size.
+    bool paceFrameDrawn = false;
+    // The size at which the framebuffer was not complete, if any.
+    int refusedWidth = 0;
+    int refusedHeight = 0;
 };

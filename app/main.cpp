@@ -78,6 +78,7 @@ int main() {
 
     const double previousTime = glfwGetTime();
     auto game = std::make_unique<Game>();
+    game->paceImage = true;
     {
         // The loop gives the window's key callback back before the library ends.
         FrameLoop loop(window, *game, previousTime);

@@ -197,6 +197,7 @@ int main() {
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();
     game->keepStillPictures = true;
+    game->paceImage = true;
     if (primaryPointerCoarse()) game->lastInput = Game::Input::Touch;
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);

@@ -2,8 +2,10 @@
 // a running game, a game-over frame, the running frame drawn with flat colours (the floor for
 // this geometry), the same flat draws straight into the window (the strict floor: no window
 // pass, no text) and the running frame with the window pass's filtered read of before,
-// measured in alternating rounds in one process; and the time from main() to the first frame
-// on screen, with what the Game's construction spends it on.
+// measured in alternating rounds in one process; the running frame in a 1920 by 1080 full
+// screen, at the image size the game's pace rule chooses there, at the picture's box's own
+// size and at 800 by 600; and the time from main() to the first frame on screen, with what
+// the Game's construction spends it on.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <unistd.h>
@@ -31,6 +33,12 @@ namespace {
 
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
+// The full screen the window is then resized to, whose 4:3 box is 1440 by 1080.
+constexpr int screenWidth = 1920;
+constexpr int screenHeight = 1080;
+constexpr double resizeWaitMs = 5000.0;
+constexpr int paceFrameLimit = 3000;
+constexpr int fullScreenRounds = 5;
 constexpr int defaultRounds = 15;
 constexpr int framesPerBatch = 60;
 constexpr int warmUpFrames = 30;
@@ -330,6 +338,9 @@ void runFrames(GLFWwindow* window, Game& game, int rounds) {
                     spread(cpu[k], 2).c_str());
     }
 
+    std::printf("a step at the running frame's rate: %.1f ms\n",
+                1000.0 * Board::stepPeriod(static_cast<float>(median(wall[Running]) / 1000.0)));
+
     struct Ratio {
         const char* name;
         Kind over;
@@ -352,6 +363,73 @@ void runFrames(GLFWwindow* window, Game& game, int rounds) {
         }
         std::printf("%-24s %-26s %-26s\n", ratio.name, spread(w, 3).c_str(), spread(c, 3).c_str());
     }
+}
+
+// The running frame with the window at the full screen's size and the picture fitted in it,
+// as in full screen: first with the pace rule choosing the image's size from the frames'
+// real times, then in alternating rounds at that size, at the box's own size and at 800 by
+// 600 (stretched over the box).
+void runFullScreenFrames(GLFWwindow* window, Game& game) {
+    glfwSetWindowSize(window, screenWidth, screenHeight);
+    const double start = wallMs();
+    int width = 0;
+    int height = 0;
+    do {
+        glfwPollEvents();
+        glfwGetFramebufferSize(window, &width, &height);
+    } while ((width != screenWidth || height != screenHeight) && wallMs() - start < resizeWaitMs);
+    std::printf("\nFull screen: the window at %dx%d, the picture fitted at 4:3\n", width, height);
+    FrameBench bench{window, game, nullptr, nullptr, nullptr};
+    game.fitInside = true;
+    game.paceImage = true;
+    layOutEdgeSnake(*game.board, Direction::Right);
+    int frames = 0;
+    double previous = wallMs();
+    do {
+        glfwPollEvents();
+        steerAlongEdge(*game.board);
+        const double now = wallMs();
+        game.update(static_cast<float>((now - previous) / 1000.0));
+        previous = now;
+        game.render();
+        glfwSwapBuffers(window);
+    } while (++frames < paceFrameLimit && !game.pace.settled());
+    const int chosenWidth = game.pace.width();
+    const int chosenHeight = game.pace.height();
+    std::printf("size chosen by the pace rule: %dx%d after %d frames%s\n", chosenWidth, chosenHeight, frames,
+                game.pace.settled() ? "" : " (NOT SETTLED)");
+    game.paceImage = false;
+
+    struct Size {
+        const char* name;
+        int side;  // the image's longest side allowed, as the implementation's limit would
+    };
+    const int chosenSide = std::max(chosenWidth, chosenHeight);
+    const int ownLimit = game.imageSideLimit;
+    const Size sizes[] = {{"as chosen", chosenSide}, {"box's own size", ownLimit}, {"800x600", windowWidth}};
+    constexpr int sizeCount = 3;
+    std::vector<double> wall[sizeCount];
+    int pixels[sizeCount] = {};
+    for (int r = 0; r < fullScreenRounds; ++r) {
+        for (int i = 0; i < sizeCount; ++i) {
+            const int k = (i + r) % sizeCount;
+            game.imageSideLimit = sizes[k].side;
+            bench.batch(Running, warmUpFrames / 10);
+            wall[k].push_back(bench.batch(Running, framesPerBatch).wall);
+            pixels[k] = game.imageWidth * game.imageHeight;
+        }
+    }
+    game.imageSideLimit = ownLimit;
+    std::printf("%d rounds of %d frames, sizes alternating; wall ms median [min..max]\n", fullScreenRounds,
+                framesPerBatch);
+    std::printf("%-16s %10s %8s  %-26s %8s\n", "image", "pixels", "fps", "wall ms/frame", "step ms");
+    for (int k = 0; k < sizeCount; ++k) {
+        const double ms = median(wall[k]);
+        std::printf("%-16s %10d %8.1f  %-26s %8.1f\n", sizes[k].name, pixels[k], 1000.0 / ms, spread(wall[k], 2).c_str(),
+                    1000.0 * Board::stepPeriod(static_cast<float>(ms / 1000.0)));
+    }
+    const double perPixel = (median(wall[1]) - median(wall[2])) / (pixels[1] - pixels[2]);
+    std::printf("cost of the image's pixels beyond 800x600: %.2f ns a pixel a frame\n", perPixel * 1e6);
 }
 
 void printStartupLine(const Startup& s) {
@@ -423,6 +501,7 @@ int main(int argc, char** argv) {
         }
         const int rounds = argc > 1 ? std::atoi(argv[1]) : defaultRounds;
         runFrames(window.handle, *game, rounds > 0 ? rounds : defaultRounds);
+        runFullScreenFrames(window.handle, *game);
     }
 
     const std::vector<Startup> warm = startupRunsOf("");

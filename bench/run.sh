@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 if [ -z "${DISPLAY:-}" ]; then
   bash scripts/deps.sh test
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+  # Large enough for the benchmark's full-screen part, a 1920 by 1080 window.
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
 fi
 
 bash scripts/deps.sh test

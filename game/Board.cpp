@@ -3,6 +3,7 @@
 // and nothing allocates after construction.
 #include "game/Board.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,7 +16,6 @@ constexpr int gridWidth = 30;
 constexpr int gridHeight = 20;
 constexpr int turnSlots = 3;
 constexpr float startDelay = 0.1f;
-constexpr float stepInterval = 0.05f;
 constexpr int foodPoints = 100;
 constexpr int firstFoodDistance = 11;
 constexpr int startSnake[] = {285, 315, 345};
@@ -192,6 +192,19 @@ void Board::update(float dt) {
         default: break;
     }
     stepTimer = stepInterval;
+}
+
+float Board::stepPeriod(float frameTime) {
+    // A frame of no time would never run the timer out.
+    constexpr float shortestFrame = 1e-6f;
+    const float frame = std::max(frameTime, shortestFrame);
+    float timer = stepInterval;
+    int frames = 1;
+    while (timer > 0.0f) {
+        timer -= frame;
+        ++frames;
+    }
+    return static_cast<float>(frames) * frame;
 }
 
 void Board::draw() const { renderer->draw(*this); }

@@ -27,6 +27,12 @@ public:
     void queueTurn(int turn);
     // Counts the step timer down by dt seconds and takes at most one step.
     void update(float dt);
+    // The time from one step to the next when every frame takes frameTime: the frames that
+    // run the step timer out, then the frame that steps, as update counts them. Never less
+    // than frameTime + stepInterval.
+    static float stepPeriod(float frameTime);
+    // What the step timer starts from after a step.
+    static constexpr float stepInterval = 0.05f;
     // Draws the scene into the bound framebuffer; changes no game state.
     void draw() const;
 

@@ -28,12 +28,12 @@ void writeReport(const char* log) {
 
 // Compiles one stage. A file that cannot be read is named, and compiles as an empty
 // source, so the compile failure is still reported and OpenGL never sees a null pointer.
-GLuint compileStage(GLenum type, const std::string& file, const char* definition) {
+GLuint compileStage(GLenum type, const std::string& file, const std::string& definition) {
     std::unique_ptr<char[]> text(readResourceFile(file));
     if (!text) reportUnreadableResource(resourceDirectory() + file);
     const std::string read = text ? text.get() : "";
-    const std::string adapted = shaderSourceFor(definition ? withDefinition(read, definition) : read, type,
-                                                contextIsOpenGlEs());
+    const std::string adapted =
+        shaderSourceFor(definition.empty() ? read : shaderSourceWith(read, definition), type, contextIsOpenGlEs());
     const char* source = adapted.c_str();
 
     const GLuint shader = glCreateShader(type);
@@ -53,8 +53,8 @@ GLuint compileStage(GLenum type, const std::string& file, const char* definition
 }  // namespace
 
 ShaderProgram::ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile,
-                             const char* fragmentDefinition) {
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFile, nullptr);
+                             const std::string& fragmentDefinition) {
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFile, std::string());
     const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentFile, fragmentDefinition);
     id = glCreateProgram();
     glAttachShader(id, vertex);
@@ -78,7 +78,7 @@ void ShaderProgram::reportLinkFailure() {
 }
 
 std::unique_ptr<ShaderProgram> linkedProgram(const std::string& vertexFile, const std::string& fragmentFile,
-                                             const char* fragmentOutput, const char* fragmentDefinition) {
+                                             const char* fragmentOutput, const std::string& fragmentDefinition) {
     auto program = std::make_unique<ShaderProgram>(vertexFile, fragmentFile, fragmentDefinition);
     if (fragmentOutput != nullptr) bindFragmentOutput(program->id, fragmentOutput);
     glLinkProgram(program->id);

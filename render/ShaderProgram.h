@@ -10,10 +10,10 @@
 
 class ShaderProgram {
 public:
-    // fragmentDefinition, when given, is defined at the top of the fragment source (see
-    // withDefinition), for a second variant of one program from the same two files.
+    // fragmentDefinition, where given, is one more line for the fragment stage (see
+    // shaderSourceWith), for a variant of a source.
     ShaderProgram(const std::string& vertexFile, const std::string& fragmentFile,
-                  const char* fragmentDefinition = nullptr);
+                  const std::string& fragmentDefinition = std::string());
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -33,4 +33,4 @@ public:
 // reported on standard output. The owner then looks up its attributes and uniforms.
 std::unique_ptr<ShaderProgram> linkedProgram(const std::string& vertexFile, const std::string& fragmentFile,
                                              const char* fragmentOutput = nullptr,
-                                             const char* fragmentDefinition = nullptr);
+                                             const std::string& fragmentDefinition = std::string());

@@ -35,6 +35,19 @@ std::string::size_type outputDeclaration(const std::string& source) {
 
 }  // namespace
 
+std::string shaderSourceWith(const std::string& source, const std::string& definition) {
+    std::string::size_type at = 0;
+    int nextLine = 1;
+    if (source.compare(0, std::strlen(versionDirective), versionDirective) == 0) {
+        const std::string::size_type end = source.find('\n');
+        at = end == std::string::npos ? source.size() : end + 1;
+        nextLine = 2;
+    }
+    std::string lines = definition + "\n#line " + std::to_string(nextLine) + "\n";
+    if (at > 0 && source[at - 1] != '\n') lines = "\n" + lines;
+    return source.substr(0, at) + lines + source.substr(at);
+}
+
 bool contextIsOpenGlEs() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return version != nullptr && std::strncmp(version, esVersionPrefix, std::strlen(esVersionPrefix)) == 0;
@@ -54,16 +67,6 @@ std::string shaderSourceFor(const std::string& source, GLenum stage, bool openGl
         if (output != std::string::npos) body.insert(output, outputQualifier);
     }
     return esHeader + std::to_string(firstLine) + "\n" + body;
-}
-
-std::string withDefinition(const std::string& source, const char* name) {
-    const std::string definition = std::string("#define ") + name + "\n";
-    if (source.compare(0, std::strlen(versionDirective), versionDirective) != 0) {
-        return definition + "#line 1\n" + source;
-    }
-    const std::string::size_type end = source.find('\n');
-    if (end == std::string::npos) return source + "\n" + definition;
-    return source.substr(0, end + 1) + definition + "#line 2\n" + source.substr(end + 1);
 }
 
 void bindFragmentOutput(GLuint program, const char* name) {

@@ -15,10 +15,10 @@ bool contextIsOpenGlEs();
 // "out" declaration of a fragment stage gets location 0.
 std::string shaderSourceFor(const std::string& source, GLenum stage, bool openGlEs);
 
-// The source with "#define name" after its "#version" line (or first, where it has none),
-// and a #line directive that keeps the driver's line numbers those of the file: one source
-// built twice, once with the name defined, for two variants of one program.
-std::string withDefinition(const std::string& source, const char* name);
+// The source with one more line, a definition such as "#define NAME 2", after its
+// "#version" line (or first, where it has none); a "#line" directive after it keeps the
+// driver's line numbers those of the file.
+std::string shaderSourceWith(const std::string& source, const std::string& definition);
 
 // Binds a program's one fragment output to colour number 0 before it is linked: by name
 // on the desktop; on ES the header's layout qualifier has already done it.

@@ -88,4 +88,22 @@ TEST(StepTimer, AFatalStepSetsTheTimerAndAFinishedBoardOnlyCountsDown) {
     EXPECT_EQ(board.snakePos(0), (CellPos{15, 0}));
 }
 
+TEST(StepTimer, StepPeriodIsTheTimeBetweenTwoStepsOfARunningBoard) {
+    // Frames that divide the interval, that do not, the display's refresh, and frames
+    // longer than the interval.
+    for (const float dt : {0.001f, 0.004f, 0.01f, 0.0125f, 0.016f, 1.0f / 60, 0.03f, 0.05f, 0.06f, 0.2f}) {
+        Board board;
+        board.food = {0, 0};
+        board.direction = Direction::Up;
+        board.stepTimer = 0.0f;
+        board.update(dt);  // a step: the timer starts again from the interval
+        int frames = 0;
+        for (CellPos head = board.snakePos(0); board.snakePos(0) == head && frames < 1000;) {
+            board.update(dt);
+            ++frames;
+        }
+        EXPECT_NEAR(Board::stepPeriod(dt), static_cast<float>(frames) * dt, tolerance) << dt << " s frames";
+    }
+}
+
 }  // namespace

@@ -1,18 +1,22 @@
 // The frame's passes as pixels: Game::render's offscreen image against what reaches the
 // window, unchanged while the game runs and blurred and dimmed once it is over.
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Game.h"
 #include "game/Direction.h"
 #include "render/ShaderProgram.h"
 #include "tests/render/ReferenceBlur.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/GlWindow.h"
 #include "tests/support/HudLayout.h"
 #include "tests/support/PixelImage.h"
 
@@ -179,30 +183,61 @@ TEST_F(CompositionTest, FinishedGameShowsTheSamePictureBlurred) {
     EXPECT_GT(sharp, 5 * blurred) << "edge energy sharp " << sharp << ", blurred " << blurred;
 }
 
-TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImage) {
+TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImageAtEverySize) {
     // What the blur should make of this very image, worked out on the CPU from the image
     // itself: where the two part, the player sees another picture than the blur's, such as
-    // the grid showing through where the filtered reads should have averaged it away.
-    game->board->gameOver = true;
-    renderFrame();
-    const std::vector<Rows> text = {topLine, gameOverLines};
-    const ReferenceBlur reference(offscreen);
-    int off = 0;
-    int worst = 0;
-    for (int y = 0; y < imageHeight; ++y) {
-        if (excluded(y, text)) continue;
-        for (int x = 0; x < imageWidth; ++x) {
-            const Rgbf expected = reference.at(x, y);
-            int difference = 0;
-            for (int c = 0; c < 3; ++c) {
-                const double d = std::abs(channel(window, x, y, c) - expected[static_cast<std::size_t>(c)]);
-                difference = std::max(difference, static_cast<int>(std::lround(d)));
-            }
-            worst = std::max(worst, difference);
-            off += difference > blurTolerance ? 1 : 0;
+    // the grid showing through where the filtered reads should have averaged it away. In a
+    // larger window the image is drawn at the window's size, and the blur's box stays the
+    // same share of the picture.
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{imageWidth, imageHeight}, Size{1440, 1080}, Size{1600, 1200}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " by " + std::to_string(size.height));
+        GLFWwindow* larger = nullptr;
+        if (size.width != imageWidth) {
+            testgl::WindowOptions options;
+            options.width = size.width;
+            options.height = size.height;
+            larger = testgl::openWindow("composition test", "Brevant composition test", options);
+            ASSERT_NE(larger, nullptr);
         }
+        PixelImage shown{0, 0};
+        PixelImage sharp{0, 0};
+        {
+            Game sized;
+            sized.board->food = {8, 16};
+            sized.board->gameOver = true;
+            PixelImage::clearWindow(1.0f, 0.0f, 1.0f, size.width, size.height);
+            sized.render();
+            EXPECT_EQ(sized.imageWidth, size.width);
+            shown = PixelImage::window(size.width, size.height);
+            sharp = PixelImage::framebuffer(sized.framebuffer, size.width, size.height);
+        }
+        if (larger != nullptr) {
+            glfwDestroyWindow(larger);
+            glfwMakeContextCurrent(testgl::window());
+        }
+        const std::vector<Rows> text = {topLine, gameOverLines};
+        const ReferenceBlur reference(sharp);
+        int off = 0;
+        int worst = 0;
+        for (int y = 0; y < size.height; ++y) {
+            if (excluded(y * imageHeight / size.height, text)) continue;
+            for (int x = 0; x < size.width; ++x) {
+                const Rgbf expected = reference.at(x, y);
+                int difference = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const double d = std::abs(channel(shown, x, y, c) - expected[static_cast<std::size_t>(c)]);
+                    difference = std::max(difference, static_cast<int>(std::lround(d)));
+                }
+                worst = std::max(worst, difference);
+                off += difference > blurTolerance ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(off, 0) << "pixels more than " << blurTolerance << " levels from the blur; the worst by " << worst;
     }
-    EXPECT_EQ(off, 0) << "pixels more than " << blurTolerance << " levels from the blur; the worst by " << worst;
 }
 
 TEST_F(CompositionTest, PausedGameShowsTheGameOverBackdrop) {

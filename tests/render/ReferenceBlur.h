@@ -9,14 +9,16 @@
 
 class ReferenceBlur {
 public:
-    // Works out the backdrop of this sharp offscreen image.
+    // Works out the backdrop of this sharp offscreen image, of any size.
     explicit ReferenceBlur(const PixelImage& sharp);
 
-    // The colour of pixel (x, y) of an 800 by 600 window (from its top-left corner), in
-    // 0 to 255.
+    // The colour of pixel (x, y) of a window of the image's size (from its top-left
+    // corner), in 0 to 255.
     Rgbf at(int x, int y) const;
 
 private:
     // The blur program's target, as its 8-bit texels hold it.
     PixelImage backdrop;
+    int shownWidth;
+    int shownHeight;
 };

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/ShaderProgram.h"
 #include "render/ShaderSource.h"
@@ -54,26 +56,28 @@ TEST(ShaderSource, RewritesForOpenGlEs) {
     }
 }
 
+TEST(ShaderSource, PutsADefinitionAfterTheVersionLineKeepingTheFilesLineNumbers) {
+    const std::string define = "#define BLOCK_READS 2";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"after the version line", "#version 150 core\nvoid main() {}\n",
+         "#version 150 core\n" + define + "\n#line 2\nvoid main() {}\n"},
+        {"no version line: first", "void main() {}\n", define + "\n#line 1\nvoid main() {}\n"},
+        {"a version line without its line break", "#version 150 core", "#version 150 core\n" + define + "\n#line 2\n"},
+        {"an empty source", "", define + "\n#line 1\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shaderSourceWith(c.source, define), c.expected) << c.name;
+}
+
 TEST(ShaderSource, LeavesDesktopSourcesAlone) {
     for (const Rewrite& rewrite : rewrites) {
         EXPECT_EQ(shaderSourceFor(rewrite.source, rewrite.stage, false), rewrite.source) << rewrite.name;
     }
     EXPECT_FALSE(contextIsOpenGlEs());
-}
-
-TEST(ShaderSource, DefinesANameBelowTheVersionLine) {
-    struct Definition {
-        const char* name;
-        std::string source;
-        std::string expected;
-    };
-    const Definition cases[] = {
-        {"below the version line, the file's numbering kept", "#version 150 core\nout vec4 c;\n",
-         "#version 150 core\n#define STRETCHED\n#line 2\nout vec4 c;\n"},
-        {"no version line: in front, numbering from 1", "out vec4 c;\n", "#define STRETCHED\n#line 1\nout vec4 c;\n"},
-        {"a version line and nothing else", "#version 150 core", "#version 150 core\n#define STRETCHED\n"},
-    };
-    for (const Definition& c : cases) EXPECT_EQ(withDefinition(c.source, "STRETCHED"), c.expected) << c.name;
 }
 
 // A hidden window with an OpenGL ES 3.0 context, current for the tests of this fixture.
@@ -107,15 +111,17 @@ struct Shipped {
     const char* output;
     const char* attribute;
     const char* uniform;
-    // Defined at the top of the fragment source, for a program's second variant.
-    const char* definition = nullptr;
+    // One more line at the top of the fragment source, for a variant the game builds too.
+    const char* definition = "";
 };
 
 const Shipped shipped[] = {
     {"default.vert", "default.frag", "outColor", "normal", "lightPos"},
     {"2d.vert", "2d.frag", "fragColor", "texcoord", "image"},
-    {"2d.vert", "2d.frag", "fragColor", "texcoord", "image", "STRETCHED"},
+    {"2d.vert", "2d.frag", "fragColor", "texcoord", "image", "#define STRETCHED"},
     {"2dBlur.vert", "2dBlur.frag", "fragColor", "texcoord", "image"},
+    // The blur's variant for an image larger than 800 by 600.
+    {"2dBlur.vert", "2dBlur.frag", "fragColor", "texcoord", "image", "#define BLOCK_READS 3"},
     {"textRender.vert", "textRender.frag", "fragColor", "texcoord", "placement"},
 };
 
@@ -197,8 +203,8 @@ TEST_F(ReferenceCompiler, AcceptsEveryShaderAsDesktopAndEs) {
             const std::unique_ptr<char[]> text(readResourceFile(name));
             ASSERT_TRUE(text);
             const GLenum stage = name == pair.vertexFile ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-            const std::string source = stage == GL_FRAGMENT_SHADER && pair.definition != nullptr
-                                           ? withDefinition(text.get(), pair.definition)
+            const std::string source = stage == GL_FRAGMENT_SHADER && *pair.definition != '\0'
+                                           ? shaderSourceWith(text.get(), pair.definition)
                                            : std::string(text.get());
             const Verdict desktop = compile(source, name);
             EXPECT_EQ(desktop.status, 0) << desktop.output;
