@@ -356,12 +356,12 @@ TEST(ShippedShaders, LinkAndOfferTheNamesTheirOwnersUse) {
         const char* fragment;
         std::vector<Name> attributes;
         std::vector<Name> uniforms;
-        const char* definition = nullptr;
+        const char* definition = "";
     };
     const std::vector<Name> quadAttributes = {{"position", GL_FLOAT_VEC2}, {"texcoord", GL_FLOAT_VEC2}};
     const Case cases[] = {
         {"2d.vert", "2d.frag", quadAttributes, {}},
-        {"2d.vert", "2d.frag", quadAttributes, {}, "STRETCHED"},
+        {"2d.vert", "2d.frag", quadAttributes, {}, "#define STRETCHED"},
         {"2dBlur.vert", "2dBlur.frag", quadAttributes, {}},
         {"textRender.vert", "textRender.frag", quadAttributes,
          {{"color", GL_FLOAT_VEC3}, {"scale", GL_FLOAT_VEC2}, {"placement", GL_FLOAT_VEC2}}},
