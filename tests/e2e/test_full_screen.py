@@ -253,7 +253,14 @@ def grab_screen_until(game, root, predicate, what):
         harness.run_x_client([harness.GRABBER, root, path], check=True)
         return harness.Image(path)
 
-    return wait.until(grab, what, accept=predicate, seen=lambda image: "another picture")
+    def seen(image):
+        """Where the window stands and what the manager made of it, for a failure's message."""
+        window = harness.run_x_client(["xwininfo", "-id", game.window]).stdout
+        state = harness.run_x_client(["xprop", "-id", game.window, "_NET_WM_STATE", "_NET_FRAME_EXTENTS",
+                                      "WM_NORMAL_HINTS"]).stdout
+        return "another picture; the window:\n" + window + state
+
+    return wait.until(grab, what, accept=predicate, seen=seen)
 
 
 if __name__ == "__main__":
