@@ -91,6 +91,12 @@ constexpr Prompts promptsBy[] = {
     {"Press LEFT, RIGHT or UP to start!", "Press A to restart", "Press START to continue"},
 };
 
+// The one message of an offscreen target that cannot be drawn into, on a line of its own.
+void writeFramebufferError() {
+    std::printf("%s\n", framebufferError);
+    std::fflush(stdout);
+}
+
 void bindQuadAttributes(GLuint program) {
     pointFloatAttribute(program, "position", 2, quadStride, 0);
     pointFloatAttribute(program, "texcoord", 2, quadStride, quadTexcoordOffset);
@@ -164,9 +170,9 @@ void Game::buildGraphics() {
     glDrawBuffers(1, drawBuffers);
     imageWidth = targetWidth;
     imageHeight = targetHeight;
+    // Checked and reported at every build, a rebuild after lost graphics too.
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::printf("%s\n", framebufferError);
-        std::fflush(stdout);
+        writeFramebufferError();
         framebufferReported = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -183,8 +189,7 @@ void Game::buildGraphics() {
 void Game::reportIncompleteFramebuffer() {
     if (framebufferReported) return;
     framebufferReported = true;
-    std::printf("%s\n", framebufferError);
-    std::fflush(stdout);
+    writeFramebufferError();
 }
 
 void Game::resizeImage(int width, int height) {
