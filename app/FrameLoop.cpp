@@ -96,7 +96,7 @@ void FrameLoop::onKey(GLFWwindow* window, int key, int, int action, int mods) {
     for (const LatchedKey& k : latchedKeys) {
         if (k.key != key) continue;
         loop->press(k.latch);
-        loop->game.lastInput = Game::Input::Keyboard;
+        loop->game.useInput(InputKind::Keyboard);
     }
 }
 
@@ -121,9 +121,9 @@ void FrameLoop::onRefresh(GLFWwindow* window) {
 
 void FrameLoop::askPause() { pauseAsked = true; }
 
-bool FrameLoop::standsHidden() const { return iconified && !game.moving(); }
+bool FrameLoop::standsHidden() const { return iconified && !game.changesByItself(); }
 
-bool FrameLoop::standsPaused() const { return idleWhilePaused && game.paused && !iconified; }
+bool FrameLoop::standsPaused() const { return idleWhilePaused && game.phase() == Phase::Paused && !iconified; }
 
 // Only a changed picture, and never sooner than the display shows one.
 bool FrameLoop::drawDue(double now) const {
@@ -132,7 +132,7 @@ bool FrameLoop::drawDue(double now) const {
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
     const bool changed =
-        refreshAsked || game.lastInput != drawnInput || width != drawnWidth || height != drawnHeight;
+        refreshAsked || game.input() != drawnInput || width != drawnWidth || height != drawnHeight;
     return changed && now - drawnAt >= refreshInterval;
 }
 
@@ -150,7 +150,7 @@ void FrameLoop::handleKeys() {
     bool padDown[KeyLatches::Count] = {};
     if (pads.read(padDown)) askPause();
     for (int k = 0; k < KeyLatches::Count; ++k) {
-        if (padDown[k] && !padHeld[k]) game.lastInput = Game::Input::Gamepad;
+        if (padDown[k] && !padHeld[k]) game.useInput(InputKind::Gamepad);
         padHeld[k] = padDown[k];
         down[k] = down[k] || padDown[k];
     }
@@ -187,7 +187,7 @@ bool FrameLoop::runFrame() {
         game.render();
         drawnAt = now;
         drawnPaused = standsPaused();
-        drawnInput = game.lastInput;
+        drawnInput = game.input();
         glfwGetFramebufferSize(window, &drawnWidth, &drawnHeight);
         refreshAsked = false;
     }

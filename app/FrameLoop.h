@@ -43,7 +43,8 @@ public:
 
 private:
     void handleKeys();
-    // Minimised with nothing moving: the loop then waits for events and draws nothing.
+    // Minimised with nothing changing by itself: the loop then waits for events and draws
+    // nothing.
     bool standsHidden() const;
     // Paused in sight, with idleWhilePaused set: the loop then idles as said there.
     bool standsPaused() const;
@@ -73,7 +74,7 @@ private:
     // The last picture drawn: when, whether it was the paused screen, its prompts and size.
     double drawnAt = 0.0;
     bool drawnPaused = false;
-    Game::Input drawnInput = Game::Input::Keyboard;
+    InputKind drawnInput = InputKind::Keyboard;
     int drawnWidth = 0;
     int drawnHeight = 0;
     bool refreshAsked = false;

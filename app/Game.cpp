@@ -78,7 +78,7 @@ const glm::vec3 smallPromptGrey = {0.7f, 0.7f, 0.7f};
 constexpr const char* title = "Brevant";
 constexpr const char* gameOverMessage = "Game Over";
 constexpr const char* pausedMessage = "Paused";
-// The prompts in the terms of each kind of input, indexed by Game::Input. A pad's d-pad
+// The prompts in the terms of each kind of input, indexed by InputKind. A pad's d-pad
 // steers as the arrows do, so its start prompt is the keyboard's.
 struct Prompts {
     const char* start;
@@ -90,6 +90,7 @@ constexpr Prompts promptsBy[] = {
     {"Tap to start!", "Tap to restart", "Tap to continue"},
     {"Press LEFT, RIGHT or UP to start!", "Press A to restart", "Press START to continue"},
 };
+static_assert(sizeof promptsBy / sizeof promptsBy[0] == inputKindCount, "prompts for every kind of input");
 
 // The one message of an offscreen target that cannot be drawn into, on a line of its own.
 void writeFramebufferError() {
@@ -276,7 +277,7 @@ void Game::restart() {
 }
 
 void Game::pause() {
-    if (moving()) paused = true;
+    if (changesByItself()) paused = true;
 }
 
 void Game::togglePause() {
@@ -287,13 +288,17 @@ void Game::togglePause() {
     }
 }
 
+void Game::useInput(InputKind kind) { lastInput = kind; }
+
+InputKind Game::input() const { return lastInput; }
+
 Phase Game::phase() const {
     if (board->gameOver) return Phase::Over;
     if (paused) return Phase::Paused;
     return board->direction == Direction::None ? Phase::Waiting : Phase::Moving;
 }
 
-bool Game::moving() const {
+bool Game::changesByItself() const {
     const Phase now = phase();
     return now == Phase::Moving || (now == Phase::Waiting && board->turnQueue[0] != Direction::None);
 }
@@ -320,7 +325,7 @@ void Game::render() {
 
     const Phase now = phase();
     const bool blurred = now == Phase::Over || now == Phase::Paused;
-    const bool still = keepStillPictures && !moving();
+    const bool still = keepStillPictures && !changesByItself();
     if (!still) sceneShown.forget();
     const bool drawnAfresh = !sceneShown.shows(*board);
     if (drawnAfresh) {

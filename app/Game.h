@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ImagePace.h"
+#include "app/input/InputKind.h"
 #include "game/Board.h"
 #include "game/Phase.h"
 #include "render/ImageTarget.h"
@@ -38,7 +39,7 @@ public:
     Phase phase() const;
     // True while the picture can change by itself: the game Moving, or Waiting with a first
     // turn queued, which the next step takes.
-    bool moving() const;
+    bool changesByItself() const;
     // A browser can take the context away (a GPU reset, a tab put aside) and give back a
     // fresh one. dropGraphics lets go of every GL object of the run while it is gone (the
     // calls do nothing then), and rebuildGraphics builds them all anew in the restored
@@ -46,8 +47,10 @@ public:
     void dropGraphics();
     void rebuildGraphics();
 
-    // The kind of input a player last used, whose terms the prompts are put in.
-    enum class Input { Keyboard, Touch, Gamepad };
+    // The kind of input a player last used, whose terms the prompts are put in: Keyboard
+    // until a touch or a pad is used (the frame loop and the page tell it).
+    void useInput(InputKind kind);
+    InputKind input() const;
 
     // The offscreen image texel for texel, where the picture's box has the image's size.
     std::unique_ptr<ShaderProgram> plainProgram;
@@ -81,8 +84,6 @@ public:
     // offscreen image and the blurred backdrop are drawn again only when the board shows
     // something new. The pixels are the same as drawn afresh.
     bool keepStillPictures = false;
-    // Keyboard unless a touch or a pad was used last (the frame loop and the page set it).
-    Input lastInput = Input::Keyboard;
     // Set by the desktop and the page: where the driver cannot draw the picture's box at its
     // own size fast enough to keep the snake's pace, the image is drawn at the size pace
     // chooses from the frames' times (the time steps of update), and stretched over the box.
@@ -98,6 +99,8 @@ public:
     float shownWidth = 0.0f;
 
 private:
+    InputKind lastInput = InputKind::Keyboard;
+
     // The offscreen pass: the board's scene into the offscreen target.
     void drawScene();
     // The image of texture drawn over the bound framebuffer through program, as one quad.

@@ -15,6 +15,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "app/input/InputKind.h"
 #include "app/input/TouchGestures.h"
 #include "app/platform/GameWindow.h"
 
@@ -46,15 +47,16 @@ TouchGestures gestures;
 struct ShownState {
     Phase phase;
     int score;
-    Game::Input input;
+    InputKind input;
     bool operator!=(const ShownState& other) const {
         return phase != other.phase || score != other.score || input != other.input;
     }
 };
-ShownState shown = {Phase::Moving, -1, Game::Input::Keyboard};
+ShownState shown = {Phase::Moving, -1, InputKind::Keyboard};
 
-// The names the page knows the kinds of input by, indexed by Game::Input.
+// The names the page knows the kinds of input by, indexed by InputKind.
 constexpr const char* inputNames[] = {"keyboard", "touch", "gamepad"};
+static_assert(sizeof inputNames / sizeof inputNames[0] == inputKindCount, "a name for every kind of input");
 
 // The window library's canvas resize also sets its window and framebuffer size, which the
 // Game's viewport follows. Returns the canvas's width on the page in CSS pixels, 0 while it
@@ -107,7 +109,7 @@ int fail(const char* what, bool noWebGl2) {
 }
 
 void reportState() {
-    const ShownState now = {game->phase(), game->board->score, game->lastInput};
+    const ShownState now = {game->phase(), game->board->score, game->input()};
     if (now != shown) {
         showGameState(now.phase == Phase::Waiting, now.phase == Phase::Over, now.phase == Phase::Paused, now.score,
                       inputNames[static_cast<int>(now.input)]);
@@ -171,11 +173,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) {
     gestures.swipe(direction);
-    if (game) game->lastInput = Game::Input::Touch;
+    if (game) game->useInput(InputKind::Touch);
 }
 EMSCRIPTEN_KEEPALIVE void brevantTap() {
     gestures.tap();
-    if (game) game->lastInput = Game::Input::Touch;
+    if (game) game->useInput(InputKind::Touch);
 }
 
 }  // extern "C"
@@ -198,7 +200,7 @@ int main() {
     game = std::make_unique<Game>();
     game->keepStillPictures = true;
     game->paceImage = true;
-    if (primaryPointerCoarse()) game->lastInput = Game::Input::Touch;
+    if (primaryPointerCoarse()) game->useInput(InputKind::Touch);
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which

@@ -79,7 +79,7 @@ TEST(GameObject, PhaseOfEachBoardState) {
         game.board->gameOver = c.over;
         game.paused = c.paused;
         EXPECT_EQ(game.phase(), c.phase) << c.what;
-        EXPECT_EQ(game.moving(), c.moving) << c.what;
+        EXPECT_EQ(game.changesByItself(), c.moving) << c.what;
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(HudText, EachLineShowsSharpOnlyInItsStates) {
 // Each kind of input's prompts, in the places, sizes and colours of the keyboard's; the
 // other kinds' prompts are not drawn over them.
 TEST_F(HudText, ThePromptsAreInTheTermsOfTheLastInput) {
-    using Input = Game::Input;
+    using Input = InputKind;
     struct Prompts {
         Input input;
         const char* name;
@@ -155,7 +155,7 @@ TEST_F(HudText, ThePromptsAreInTheTermsOfTheLastInput) {
         {"paused", Direction::Up, false, true, hud::resume, &Prompts::resume},
     };
     for (const Prompts& kind : kinds) {
-        game.lastInput = kind.input;
+        game.useInput(kind.input);
         for (const State& st : states) {
             const PixelImage frame = frameOf(st.direction, st.over, 0, st.paused);
             for (const Prompts& other : kinds) {

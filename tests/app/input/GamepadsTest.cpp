@@ -142,7 +142,7 @@ TEST(Gamepad, TheFrameLoopReadsThePadsEachFrame) {
 // The prompts follow the input last used: a pad's new press, a key's press. A button still
 // held from before is no new use.
 TEST(Gamepad, ANewPressOnAPadPutsThePromptsInThePadsTerms) {
-    using Input = Game::Input;
+    using Input = InputKind;
     struct Step {
         const char* what;
         Pad pad;
@@ -172,7 +172,7 @@ TEST(Gamepad, ANewPressOnAPadPutsThePromptsInThePadsTerms) {
         current = &s.pad;
         if (s.key != 0) installed(window, s.key, 0, GLFW_PRESS, 0);
         loop.runFrame();
-        EXPECT_EQ(game.lastInput, s.input) << s.what;
+        EXPECT_EQ(game.input(), s.input) << s.what;
     }
 }
 
@@ -199,7 +199,7 @@ TEST(Gamepad, APausedGameThatIdlesDrawsAgainForAPadsFirstPress) {
     const double deadline = glfwGetTime() + drawWait;
     while (!drawn && glfwGetTime() < deadline) drawn = loop.runFrame();
     EXPECT_TRUE(drawn) << "the paused screen was not drawn again after the pad's first press";
-    EXPECT_EQ(game.lastInput, Game::Input::Gamepad);
+    EXPECT_EQ(game.input(), InputKind::Gamepad);
     EXPECT_TRUE(game.paused);
 }
 
