@@ -120,17 +120,21 @@ private:
     void resizeImage(int width, int height);
     void reportIncompleteFramebuffer();
 
-    // Everything but the board: the quad, the post-processing programs (plain, blur,
-    // stretch), the offscreen target, the backdrop and the text renderer, built and released
-    // in this order.
+    // Everything but the board, built in this order: the quad, the post-processing programs
+    // (plain, blur, stretch), the offscreen target, the backdrop and the text renderer; and
+    // released the backdrop first, then the programs, the text renderer, the target and the
+    // quad.
     void buildGraphics();
     void releaseGraphics();
 
     // While set, the board's update is not called and the frame shows the paused screen.
     bool paused = false;
+    // The text over the frame, which holds the input last used and the page's shown width.
     HeadsUpText headsUp;
+    // When the offscreen image and the backdrop must be drawn again, where pictures are kept.
     StillPictures stillPictures;
     std::unique_ptr<Backdrop> backdrop;
+    // The settings above: paceImage, fitInside.
     bool paced = false;
     ImagePace imagePace;
     bool fitted = false;
