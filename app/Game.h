@@ -10,9 +10,10 @@
 #include "app/input/InputKind.h"
 #include "game/Board.h"
 #include "game/Phase.h"
-#include "render/ImageTarget.h"
-#include "render/SceneRecord.h"
+#include "render/Backdrop.h"
 #include "render/ShaderProgram.h"
+#include "render/StillPictures.h"
+#include "text/HeadsUpText.h"
 #include "text/TextRenderer.h"
 
 class Game {
@@ -52,55 +53,49 @@ public:
     void useInput(InputKind kind);
     InputKind input() const;
 
+    // How each build shows its picture, set by its entry point; all off, the picture fills
+    // an 800 by 600 window and is drawn afresh every frame.
+    // The browser build's: while the board stands still, its pictures are kept (see
+    // render/StillPictures.h).
+    void keepStillPictures(bool on);
+    // The desktop's and the page's: where the driver cannot draw the picture's box at its
+    // own size fast enough to keep the snake's pace, the image is drawn at the size pace()
+    // chooses from the frames' times (the time steps of update), and stretched over the box.
+    void paceImage(bool on);
+    const ImagePace& pace() const { return imagePace; }
+    // The desktop's, while its window is full screen: the picture keeps its 4:3 shape, as
+    // large as fits and centred, with black bars on the other sides. Otherwise it fills the
+    // window, which is 4:3 itself.
+    void fitInside(bool on);
+    // The page's: the width in CSS pixels at which it shows the picture, below which the
+    // prompts are drawn larger (a phone's page).
+    void showAtWidth(float cssPixels);
+
+    // The offscreen image's size: 800 by 600 when built, then the size of the picture's box
+    // on the framebuffer (or the one pace() chose), at most imageSideLimit() either way.
+    int imageWidth() const { return offscreenWidth; }
+    int imageHeight() const { return offscreenHeight; }
+    // The longest side the offscreen image may take: the implementation's limit for its
+    // textures and renderbuffers, read when the graphics are built, or a smaller one given
+    // here (as a smaller implementation's would be).
+    int imageSideLimit() const { return sideLimit; }
+    void limitImageSide(int side);
+
     // The offscreen image texel for texel, where the picture's box has the image's size.
     std::unique_ptr<ShaderProgram> plainProgram;
     std::unique_ptr<ShaderProgram> blurProgram;
-    // The offscreen image or the backdrop stretched over a larger box, linearly filtered: the
-    // plain program's variant, built from the same files when those built (else null).
-    std::unique_ptr<ShaderProgram> stretchProgram;
-    // The blur program for an image larger than 800 by 600: the same sources built for the
-    // image's reads a block each way (largeBlurReads), when the image first takes a size that
-    // needs them (see 2dBlur.frag).
-    std::unique_ptr<ShaderProgram> largeBlurProgram;
-    int largeBlurReads = 0;
     std::unique_ptr<TextRenderer> textRenderer;
     GLuint quadBuffer;
     GLuint quadVertexArray;
     GLuint framebuffer;
     GLuint colorTexture;
     GLuint depthRenderbuffer;
-    // The offscreen image's size: 800 by 600 when built, then the size of the picture's box
-    // on the framebuffer, at most imageSideLimit either way (see render).
-    int imageWidth = 0;
-    int imageHeight = 0;
-    // The longest side the implementation's textures and renderbuffers take, read when the
-    // graphics are built.
-    int imageSideLimit = 0;
     std::unique_ptr<Board> board;
-    // While set, the board's update is not called and the frame shows the paused screen.
-    bool paused = false;
-    // Set by the browser build, where software WebGL takes most of a frame to draw the
-    // board: while the board stands still (the start screen, a game over, a pause), the
-    // offscreen image and the blurred backdrop are drawn again only when the board shows
-    // something new. The pixels are the same as drawn afresh.
-    bool keepStillPictures = false;
-    // Set by the desktop and the page: where the driver cannot draw the picture's box at its
-    // own size fast enough to keep the snake's pace, the image is drawn at the size pace
-    // chooses from the frames' times (the time steps of update), and stretched over the box.
-    bool paceImage = false;
-    ImagePace pace;
-    // Set while the desktop window is full screen: the picture keeps its 4:3 shape, as large
-    // as fits and centred, with black bars on the other sides. Otherwise it fills the window,
-    // which is 4:3 itself.
-    bool fitInside = false;
-    // Set by the browser build: the width in CSS pixels at which the page shows the picture,
-    // below which the prompts are drawn larger (a phone's page); 0, as on the desktop, draws
-    // them at their own size.
-    float shownWidth = 0.0f;
+    // The offscreen image or the backdrop stretched over a larger box, linearly filtered: the
+    // plain program's variant, built from the same files when those built (else null).
+    std::unique_ptr<ShaderProgram> stretchProgram;
 
 private:
-    InputKind lastInput = InputKind::Keyboard;
-
     // The offscreen pass: the board's scene into the offscreen target.
     void drawScene();
     // The image of texture drawn over the bound framebuffer through program, as one quad.
@@ -111,12 +106,9 @@ private:
     const ShaderProgram& pictureProgram(int boxWidth, int boxHeight) const;
     // Whether the stretch program was built and linked.
     bool stretching() const;
-    // The blur of the offscreen image into backdrop, unless the one kept there is current.
-    // False where it cannot be drawn.
-    bool drawBackdrop(bool still);
-    // The blur program for the image's size, the larger one built first where it is needed.
-    const ShaderProgram& blurFor();
-    void drawText() const;
+    // The blur of the offscreen image into the backdrop, unless the one kept there is
+    // current. False where it cannot be drawn.
+    bool drawBackdrop();
 
     // The size of a box, made no larger than imageSideLimit either way in its own shape.
     void limitImage(int& width, int& height) const;
@@ -128,20 +120,27 @@ private:
     void resizeImage(int width, int height);
     void reportIncompleteFramebuffer();
 
-    // Everything but the board: the quad, the post-processing programs (plain, blur,
-    // stretch), the offscreen target, the backdrop's target and the text renderer, built and
-    // released in this order.
+    // Everything but the board, built in this order: the quad, the post-processing programs
+    // (plain, blur, stretch), the offscreen target, the backdrop and the text renderer; and
+    // released the backdrop first, then the programs, the text renderer, the target and the
+    // quad.
     void buildGraphics();
     void releaseGraphics();
 
-    SceneRecord sceneShown;
-    // The blurred and dimmed offscreen image, drawn by the blur program at 200 by 150 (a
-    // quarter of the picture's size each way) and stretched over the box by the stretch
-    // program.
-    std::unique_ptr<ImageTarget> backdrop;
-    // Whether backdrop holds the blur of the offscreen image as it now is, kept while the
-    // board stands still.
-    bool backdropCurrent = false;
+    // While set, the board's update is not called and the frame shows the paused screen.
+    bool paused = false;
+    // The text over the frame, which holds the input last used and the page's shown width.
+    HeadsUpText headsUp;
+    // When the offscreen image and the backdrop must be drawn again, where pictures are kept.
+    StillPictures stillPictures;
+    std::unique_ptr<Backdrop> backdrop;
+    // The settings above: paceImage, fitInside.
+    bool paced = false;
+    ImagePace imagePace;
+    bool fitted = false;
+    int offscreenWidth = 0;
+    int offscreenHeight = 0;
+    int sideLimit = 0;
     bool framebufferReported = false;
     // Set by a frame that drew the scene afresh while the game went on: the next update's
     // time step is that frame's time at the image's size.

@@ -78,7 +78,7 @@ int main() {
 
     const double previousTime = glfwGetTime();
     auto game = std::make_unique<Game>();
-    game->paceImage = true;
+    game->paceImage(true);
     {
         // The loop gives the window's key callback back before the library ends.
         FrameLoop loop(window, *game, previousTime);
@@ -86,7 +86,7 @@ int main() {
         FullScreen fullScreen(window);
         loop.toggleFullScreen = [&fullScreen, &game]() {
             fullScreen.toggle();
-            game->fitInside = fullScreen.on();
+            game->fitInside(fullScreen.on());
         };
         while (!glfwWindowShouldClose(window)) loop.runFrame();
     }

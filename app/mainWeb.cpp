@@ -144,7 +144,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 // cannot close itself, and Escape is the browser's own key (it leaves full screen).
 void runFrame(void*) {
     if (contextLost) return;
-    game->shownWidth = static_cast<float>(followCanvasSize(maxPixelRatio, maxBufferWidth));
+    game->showAtWidth(static_cast<float>(followCanvasSize(maxPixelRatio, maxBufferWidth)));
     const KeyLatches::Key touched = gestures.take(game->phase());
     if (touched != KeyLatches::Count) loop->press(touched);
     loop->runFrame();
@@ -198,8 +198,8 @@ int main() {
 
     const double startTime = glfwGetTime();
     game = std::make_unique<Game>();
-    game->keepStillPictures = true;
-    game->paceImage = true;
+    game->keepStillPictures(true);
+    game->paceImage(true);
     if (primaryPointerCoarse()) game->useInput(InputKind::Touch);
     loop = std::make_unique<FrameLoop>(window, *game, startTime);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);

@@ -380,8 +380,8 @@ void runFullScreenFrames(GLFWwindow* window, Game& game) {
     } while ((width != screenWidth || height != screenHeight) && wallMs() - start < resizeWaitMs);
     std::printf("\nFull screen: the window at %dx%d, the picture fitted at 4:3\n", width, height);
     FrameBench bench{window, game, nullptr, nullptr, nullptr};
-    game.fitInside = true;
-    game.paceImage = true;
+    game.fitInside(true);
+    game.paceImage(true);
     layOutEdgeSnake(*game.board, Direction::Right);
     int frames = 0;
     double previous = wallMs();
@@ -393,19 +393,19 @@ void runFullScreenFrames(GLFWwindow* window, Game& game) {
         previous = now;
         game.render();
         glfwSwapBuffers(window);
-    } while (++frames < paceFrameLimit && !game.pace.settled());
-    const int chosenWidth = game.pace.width();
-    const int chosenHeight = game.pace.height();
+    } while (++frames < paceFrameLimit && !game.pace().settled());
+    const int chosenWidth = game.pace().width();
+    const int chosenHeight = game.pace().height();
     std::printf("size chosen by the pace rule: %dx%d after %d frames%s\n", chosenWidth, chosenHeight, frames,
-                game.pace.settled() ? "" : " (NOT SETTLED)");
-    game.paceImage = false;
+                game.pace().settled() ? "" : " (NOT SETTLED)");
+    game.paceImage(false);
 
     struct Size {
         const char* name;
         int side;  // the image's longest side allowed, as the implementation's limit would
     };
     const int chosenSide = std::max(chosenWidth, chosenHeight);
-    const int ownLimit = game.imageSideLimit;
+    const int ownLimit = game.imageSideLimit();
     const Size sizes[] = {{"as chosen", chosenSide}, {"box's own size", ownLimit}, {"800x600", windowWidth}};
     constexpr int sizeCount = 3;
     std::vector<double> wall[sizeCount];
@@ -413,13 +413,13 @@ void runFullScreenFrames(GLFWwindow* window, Game& game) {
     for (int r = 0; r < fullScreenRounds; ++r) {
         for (int i = 0; i < sizeCount; ++i) {
             const int k = (i + r) % sizeCount;
-            game.imageSideLimit = sizes[k].side;
+            game.limitImageSide(sizes[k].side);
             bench.batch(Running, warmUpFrames / 10);
             wall[k].push_back(bench.batch(Running, framesPerBatch).wall);
-            pixels[k] = game.imageWidth * game.imageHeight;
+            pixels[k] = game.imageWidth() * game.imageHeight();
         }
     }
-    game.imageSideLimit = ownLimit;
+    game.limitImageSide(ownLimit);
     std::printf("%d rounds of %d frames, sizes alternating; wall ms median [min..max]\n", fullScreenRounds,
                 framesPerBatch);
     std::printf("%-16s %10s %8s  %-26s %8s\n", "image", "pixels", "fps", "wall ms/frame", "step ms");

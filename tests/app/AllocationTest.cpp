@@ -114,7 +114,7 @@ class Allocation : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Allocation, NoneDuringAThousandFramesOfPlay) {
     Game game;
-    game.keepStillPictures = GetParam();
+    game.keepStillPictures(GetParam());
     // A finished board of its own, to show the blurred game-over frame once before counting.
     auto finished = std::make_unique<Board>();
     finished->queueTurn(Direction::Left);

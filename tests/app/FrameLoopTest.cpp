@@ -127,7 +127,7 @@ TEST(FrameLoop, WasdSteerAsTheArrowsAndPPauses) {
     // P pauses; while paused an arrow does nothing and its press is used up; P resumes.
     press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
     loop.runFrame();
-    EXPECT_TRUE(game.paused);
+    EXPECT_EQ(game.phase(), Phase::Paused);
     const float pausedTimer = game.board->stepTimer;
     press(window, GLFW_KEY_LEFT, 0, GLFW_PRESS, 0);
     loop.runFrame();
@@ -135,7 +135,7 @@ TEST(FrameLoop, WasdSteerAsTheArrowsAndPPauses) {
     EXPECT_EQ(game.board->stepTimer, pausedTimer) << "the step timer ran while paused";
     press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
     loop.runFrame();
-    EXPECT_FALSE(game.paused);
+    EXPECT_NE(game.phase(), Phase::Paused);
     EXPECT_LT(game.board->stepTimer, pausedTimer) << "the step timer did not run on again";
 }
 
@@ -148,7 +148,7 @@ TEST(FrameLoop, ResumingDoesNotCountTheTimeSpentPaused) {
     const GLFWkeyfun press = keyCallbackOf(window);
     press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
     loop.runFrame();
-    ASSERT_TRUE(game.paused);
+    ASSERT_EQ(game.phase(), Phase::Paused);
     // A long pause, as the timer sees it.
     constexpr double pauseLength = 100.0;
     glfwSetTime(glfwGetTime() + pauseLength);
@@ -156,7 +156,7 @@ TEST(FrameLoop, ResumingDoesNotCountTheTimeSpentPaused) {
     press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
     const float before = game.board->stepTimer;
     loop.runFrame();
-    ASSERT_FALSE(game.paused);
+    ASSERT_NE(game.phase(), Phase::Paused);
     EXPECT_GT(game.board->stepTimer, before - 1.0f) << "the first frame after the pause spans it";
 }
 
@@ -193,12 +193,12 @@ TEST(FrameLoop, ALostFocusOrAMinimisedWindowPausesAGameUnderWay) {
             iconify(window, GLFW_TRUE);
         }
         loop->runFrame();
-        EXPECT_EQ(game.paused, c.paused) << c.what;
+        EXPECT_EQ(game.phase() == Phase::Paused, c.paused) << c.what;
         // Nothing resumes by itself: focus back, window restored.
         focus(window, GLFW_TRUE);
         iconify(window, GLFW_FALSE);
         loop->runFrame();
-        EXPECT_EQ(game.paused, c.paused) << c.what << ", then back";
+        EXPECT_EQ(game.phase() == Phase::Paused, c.paused) << c.what << ", then back";
         loop.reset();
         EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), nullptr) << "the focus callback outlives the loop";
         EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), nullptr) << "the iconify callback outlives the loop";
@@ -251,7 +251,7 @@ TEST(FrameLoop, AnArrowPressedAsTheFocusGoesStillTurns) {
         }
         loop.runFrame();
         EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Up, 0, 0})) << (minimised ? "minimised" : "focus lost");
-        EXPECT_TRUE(game.paused) << (minimised ? "minimised" : "focus lost");
+        EXPECT_EQ(game.phase(), Phase::Paused) << (minimised ? "minimised" : "focus lost");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/Board.h"
 #include "game/Direction.h"
 #include "render/BoardRenderer.h"
+#include "tests/support/PauseByHand.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(GameObject, PhaseOfEachBoardState) {
         game.board->direction = c.direction;
         game.board->turnQueue[0] = c.queued;
         game.board->gameOver = c.over;
-        game.paused = c.paused;
+        testgame::setPaused(game, c.paused);
         EXPECT_EQ(game.phase(), c.phase) << c.what;
         EXPECT_EQ(game.changesByItself(), c.moving) << c.what;
     }

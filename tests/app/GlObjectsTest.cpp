@@ -164,7 +164,7 @@ TEST(GlObjects, DroppedAndRebuiltGraphicsDrawTheSameBoardAndLeaveNothingOld) {
     ASSERT_NE(testgl::window(), nullptr);
     Game game;
     // As the browser, the one build that drops its graphics, runs it.
-    game.keepStillPictures = true;
+    game.keepStillPictures(true);
     // A board in play, with a turn still queued, and then one that is over.
     game.board->queueTurn(Direction::Left);
     game.update(stepTime);

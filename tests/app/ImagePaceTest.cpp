@@ -146,15 +146,15 @@ TEST(ImagePaceInAGame, ASlowFrameClockStepsTheImageDownAndKeepsThePace) {
     int imageWidth = 0;
     {
         Game game;
-        game.paceImage = true;
+        game.paceImage(true);
         // Measured on the start screen, drawn afresh every frame as the desktop draws it.
         int frames = 0;
         do {
             game.render();
-            game.update(clock(game.imageWidth, game.imageHeight));
-        } while (++frames < frameLimit && !game.pace.settled());
-        ASSERT_TRUE(game.pace.settled()) << frames << " frames";
-        imageWidth = game.pace.width();
+            game.update(clock(game.imageWidth(), game.imageHeight()));
+        } while (++frames < frameLimit && !game.pace().settled());
+        ASSERT_TRUE(game.pace().settled()) << frames << " frames";
+        imageWidth = game.pace().width();
         // The step, in the board's own frames at the size chosen: from the second step to the
         // third, up the board's middle column.
         game.board->queueTurn(Direction::Up);
@@ -164,7 +164,7 @@ TEST(ImagePaceInAGame, ASlowFrameClockStepsTheImageDownAndKeepsThePace) {
         int sinceStep = 0;
         for (int i = 0; i < frameLimit && stepsSeen < 3; ++i) {
             game.render();
-            game.update(clock(game.imageWidth, game.imageHeight));
+            game.update(clock(game.imageWidth(), game.imageHeight()));
             ++sinceStep;
             if (game.board->snake[0] != lastHead) {
                 if (stepsSeen == 2) framesPerStep = sinceStep;
@@ -173,8 +173,8 @@ TEST(ImagePaceInAGame, ASlowFrameClockStepsTheImageDownAndKeepsThePace) {
                 ++stepsSeen;
             }
         }
-        EXPECT_EQ(game.imageWidth, imageWidth);
-        stepTime = static_cast<float>(framesPerStep) * clock(game.imageWidth, game.imageHeight);
+        EXPECT_EQ(game.imageWidth(), imageWidth);
+        stepTime = static_cast<float>(framesPerStep) * clock(game.imageWidth(), game.imageHeight());
     }
     EXPECT_LT(imageWidth, boxWidth);
     EXPECT_GE(imageWidth, 800);

@@ -82,12 +82,12 @@ Drawn renderGameFrame(GLFWwindow* window, const Setting& setting = Setting()) {
     PixelImage::clearWindow(unrendered[0] / 255.0f, unrendered[1] / 255.0f, unrendered[2] / 255.0f, width, height);
     std::srand(foodSeed);
     Game game;
-    if (setting.sideLimit > 0) game.imageSideLimit = setting.sideLimit;
-    game.fitInside = setting.fitted;
+    if (setting.sideLimit > 0) game.limitImageSide(setting.sideLimit);
+    game.fitInside(setting.fitted);
     game.board->gameOver = setting.over;
     game.render();
     glFinish();
-    return {PixelImage::window(width, height), PixelImage::framebuffer(game.framebuffer, game.imageWidth, game.imageHeight)};
+    return {PixelImage::window(width, height), PixelImage::framebuffer(game.framebuffer, game.imageWidth(), game.imageHeight())};
 }
 
 GLFWwindow* openWindowOfSize(int width, int height) {
@@ -317,8 +317,8 @@ TEST_F(LargeFramebuffer, AFramebufferNotCompleteAtTheWindowsSizeFallsBackTo800By
         testing::internal::CaptureStdout();
         for (int frame = 0; frame < 3; ++frame) {
             game.render();
-            EXPECT_EQ(game.imageWidth, smallWidth);
-            EXPECT_EQ(game.imageHeight, smallHeight);
+            EXPECT_EQ(game.imageWidth(), smallWidth);
+            EXPECT_EQ(game.imageHeight(), smallHeight);
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Framebuffer not complete\n");
     }

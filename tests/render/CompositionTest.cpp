@@ -135,7 +135,7 @@ TEST_F(CompositionTest, AWindowOfTheImagesSizeShowsEveryTexelAsItIs) {
     // texel, or a blend of several, shows. The start screen's scene is kept (as the browser
     // keeps it), so the next frame shows the noise. The stretching program, the window pass
     // as it was before the plain one read texels directly, must show the same bytes too.
-    game->keepStillPictures = true;
+    game->keepStillPictures(true);
     renderFrame();
     std::vector<unsigned char> noise(static_cast<std::size_t>(imageWidth) * imageHeight * 3);
     unsigned state = 2024u;
@@ -211,7 +211,7 @@ TEST_F(CompositionTest, GameOverPictureIsTheBlurOfTheOffscreenImageAtEverySize) 
             sized.board->gameOver = true;
             PixelImage::clearWindow(1.0f, 0.0f, 1.0f, size.width, size.height);
             sized.render();
-            EXPECT_EQ(sized.imageWidth, size.width);
+            EXPECT_EQ(sized.imageWidth(), size.width);
             shown = PixelImage::window(size.width, size.height);
             sharp = PixelImage::framebuffer(sized.framebuffer, size.width, size.height);
         }
@@ -247,7 +247,7 @@ TEST_F(CompositionTest, PausedGameShowsTheGameOverBackdrop) {
     renderFrame();
     const PixelImage over = window;
     game->board->gameOver = false;
-    game->paused = true;
+    game->pause();
     renderFrame();
     const std::vector<Rows> text = {topLine, gameOverLines};
     int differing = 0;

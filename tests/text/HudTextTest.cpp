@@ -13,7 +13,9 @@
 #include "app/Game.h"
 #include "game/Direction.h"
 #include "tests/support/HudLayout.h"
+#include "tests/support/PauseByHand.h"
 #include "tests/support/PixelImage.h"
+#include "text/HeadsUpText.h"
 #include "text/TextRenderer.h"
 
 namespace {
@@ -65,7 +67,7 @@ protected:
         game.board->direction = direction;
         game.board->gameOver = over;
         game.board->score = points;
-        game.paused = paused;
+        testgame::setPaused(game, paused);
         game.render();
         return PixelImage::window();
     }
@@ -170,6 +172,40 @@ TEST_F(HudText, ThePromptsAreInTheTermsOfTheLastInput) {
             EXPECT_EQ(shown(frame, covered), covered.size())
                 << kind.name << ", " << st.what << ": \"" << kind.*st.prompt << "\" is not shown sharp";
         }
+    }
+}
+
+// A page that shows the picture small (a phone's) has its prompts drawn 13 CSS pixels tall,
+// the grey ones brighter; a page wide enough, and the desktop, draw them at their own size.
+TEST_F(HudText, APictureShownSmallDrawsItsPromptsLarger) {
+    const glm::vec3 brighter = {0.7f, 0.7f, 0.7f};
+    struct Case {
+        const char* what;
+        float shownWidth;
+        Phase phase;
+        const HudLine& line;
+        const char* prompt;
+        float size;
+        glm::vec3 color;
+    };
+    const Case cases[] = {
+        {"the desktop", 0.0f, Phase::Over, hud::restart, "Press SPACE to restart", 20.0f, hud::restart.color},
+        {"a page just wide enough", 520.0f, Phase::Over, hud::restart, "Press SPACE to restart", 20.0f,
+         hud::restart.color},
+        {"a phone's page, over", 400.0f, Phase::Over, hud::restart, "Press SPACE to restart", 26.0f, brighter},
+        {"a phone's page, paused", 400.0f, Phase::Paused, hud::resume, "Press P to continue", 26.0f, brighter},
+        {"a phone's page, before the first step: larger in its own colour", 400.0f, Phase::Waiting, hud::start,
+         "Press LEFT, RIGHT or UP to start!", 26.0f, hud::start.color},
+    };
+    for (const Case& c : cases) {
+        HeadsUpText heads;
+        heads.showAtWidth(c.shownWidth);
+        const HudLine expected = {c.line.what, c.line.align, c.line.x, c.line.y, c.size, c.color};
+        const std::vector<Pixel> covered = mask(expected, c.prompt);
+        ASSERT_GE(covered.size(), static_cast<std::size_t>(smallestMask)) << c.what;
+        PixelImage::clearWindow();
+        heads.draw(*game.textRenderer, c.phase, 0);
+        EXPECT_EQ(shown(PixelImage::window(), covered), covered.size()) << c.what << ": " << c.line.what;
     }
 }
 

@@ -135,7 +135,7 @@ TEST(Gamepad, TheFrameLoopReadsThePadsEachFrame) {
                       c.queue)
                 << c.what;
         }
-        EXPECT_EQ(game.paused, c.paused) << c.what;
+        EXPECT_EQ(game.phase() == Phase::Paused, c.paused) << c.what;
     }
 }
 
@@ -191,7 +191,7 @@ TEST(Gamepad, APausedGameThatIdlesDrawsAgainForAPadsFirstPress) {
     glfwSetKeyCallback(window, installed);
     installed(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
     ASSERT_TRUE(loop.runFrame()) << "the paused screen";
-    ASSERT_TRUE(game.paused);
+    ASSERT_EQ(game.phase(), Phase::Paused);
     // A is no restart while paused: only the prompts' terms change. The picture may wait for
     // the display's next refresh, no longer.
     pad = {"a"};
@@ -200,7 +200,7 @@ TEST(Gamepad, APausedGameThatIdlesDrawsAgainForAPadsFirstPress) {
     while (!drawn && glfwGetTime() < deadline) drawn = loop.runFrame();
     EXPECT_TRUE(drawn) << "the paused screen was not drawn again after the pad's first press";
     EXPECT_EQ(game.input(), InputKind::Gamepad);
-    EXPECT_TRUE(game.paused);
+    EXPECT_EQ(game.phase(), Phase::Paused);
 }
 
 }  // namespace

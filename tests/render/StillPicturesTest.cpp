@@ -17,6 +17,7 @@
 #include "app/Game.h"
 #include "game/Direction.h"
 #include "tests/support/GlContext.h"
+#include "tests/support/PauseByHand.h"
 #include "tests/support/PixelImage.h"
 
 namespace {
@@ -45,7 +46,7 @@ void mirror(const Game& from, Game& to) {
     b.score = a.score;
     b.direction = a.direction;
     b.gameOver = a.gameOver;
-    to.paused = from.paused;
+    testgame::setPaused(to, from.phase() == Phase::Paused);
 }
 
 void playToGameOver(Game& game) {
@@ -125,7 +126,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(testgl::window(), nullptr);
         kept = std::make_unique<Game>();
-        kept->keepStillPictures = true;
+        kept->keepStillPictures(true);
         fresh = std::make_unique<Game>();
     }
 
@@ -164,11 +165,11 @@ TEST_F(StillPictures, EveryFrameIsTheFrameDrawnAfresh) {
         {"paused", [](Game& g) { g.pause(); }},
         {"resumed and stepping",
          [](Game& g) {
-             g.paused = false;
+             g.togglePause();
              g.update(stepTime);
          }},
         {"paused again further on", [](Game& g) { g.pause(); }},
-        {"resumed", [](Game& g) { g.paused = false; }},
+        {"resumed", [](Game& g) { g.togglePause(); }},
         {"the game over", playToGameOver},
         {"the food moved by hand", changeCell([](Board& b, int cell) { b.food = {cell % b.width, cell / b.width}; })},
         {"a wall put up by hand", changeCell([](Board& b, int cell) { b.walls[cell] = 1; })},
