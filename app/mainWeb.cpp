@@ -1,8 +1,9 @@
 // The browser's entry point: the same canvas-sized window, context and Game as on the
 // desktop, with the frame loop handed to the browser, which runs one frame per animation
 // frame. main returns at once; the game lives on in the page. Beside the loop: the canvas's
-// drawing buffer kept at the screen's resolution, the page's touch gestures taken as key
-// presses, and the game's state told to the page for its screen-reader line. A context the
+// drawing buffer kept at the screen's resolution, the page's touch gestures handed to the
+// frame loop as an input beside the keyboard and the pads, and the game's state told to the
+// page for its screen-reader line. A context the
 // browser takes away is waited out and the game's GL objects are built again once it comes
 // back; the page (web/status.js) shows what is going on meanwhile.
 #include <GL/glew.h>
@@ -12,10 +13,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "app/input/Gamepads.h"
 #include "app/input/InputKind.h"
+#include "app/input/Keyboard.h"
 #include "app/input/TouchGestures.h"
 #include "app/platform/GameWindow.h"
 
@@ -40,8 +44,14 @@ constexpr int maxBufferWidth = 3200;
 
 // The page keeps these for its whole life; nothing on main's stack outlives main.
 std::unique_ptr<Game> game;
+void useInput(InputKind kind) {
+    if (game) game->useInput(kind);
+}
+std::unique_ptr<Keyboard> keyboard;
+std::unique_ptr<Gamepads> pads;
+// Made before the game, since the page may send a gesture before main has run.
+TouchGestures gestures(useInput);
 std::unique_ptr<FrameLoop> loop;
-TouchGestures gestures;
 
 // What the page was last told, so that it hears only of changes.
 struct ShownState {
@@ -145,8 +155,6 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 void runFrame(void*) {
     if (contextLost) return;
     game->shownWidth = static_cast<float>(followCanvasSize(maxPixelRatio, maxBufferWidth));
-    const KeyLatches::Key touched = gestures.take(game->phase());
-    if (touched != KeyLatches::Count) loop->press(touched);
     loop->runFrame();
     reportState();
 }
@@ -167,18 +175,11 @@ EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
 
 }  // namespace
 
-// Touch gestures from the page, taken in the next frames as the keys they stand for, so
-// that the turn rules, the start rule and the turn queue treat them as those keys.
+// Touch gestures from the page (web/touch.js), read by the frame loop in the next frames.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) {
-    gestures.swipe(direction);
-    if (game) game->useInput(InputKind::Touch);
-}
-EMSCRIPTEN_KEEPALIVE void brevantTap() {
-    gestures.tap();
-    if (game) game->useInput(InputKind::Touch);
-}
+EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) { gestures.swipe(direction); }
+EMSCRIPTEN_KEEPALIVE void brevantTap() { gestures.tap(); }
 
 }  // extern "C"
 
@@ -201,7 +202,10 @@ int main() {
     game->keepStillPictures = true;
     game->paceImage = true;
     if (primaryPointerCoarse()) game->useInput(InputKind::Touch);
-    loop = std::make_unique<FrameLoop>(window, *game, startTime);
+    keyboard = std::make_unique<Keyboard>(window, useInput);
+    pads = std::make_unique<Gamepads>(readPlatformPads, useInput);
+    loop = std::make_unique<FrameLoop>(window, *game, startTime,
+                                       std::vector<Input>{keyboard->input(), pads->input(), gestures.input()});
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which
     // still hands the keys to the game) does not reach the window's listener.
