@@ -64,7 +64,10 @@ struct ShownState {
 };
 ShownState shown = {Phase::Moving, -1, InputKind::Keyboard};
 
-// The names the page knows the kinds of input by, indexed by InputKind.
+// The names the page knows the game's phases by, indexed by Phase, and the kinds of input
+// by, indexed by InputKind.
+constexpr const char* phaseNames[] = {"waiting", "moving", "paused", "over"};
+static_assert(sizeof phaseNames / sizeof phaseNames[0] == static_cast<int>(Phase::Over) + 1, "a name for every phase");
 constexpr const char* inputNames[] = {"keyboard", "touch", "gamepad"};
 static_assert(sizeof inputNames / sizeof inputNames[0] == inputKindCount, "a name for every kind of input");
 
@@ -92,8 +95,8 @@ EM_JS(double, followCanvasSize, (double maxRatio, int maxWidth), {
     return box.width;
 });
 
-EM_JS(void, showGameState, (int waiting, int over, int paused, int score, const char* input), {
-    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score, UTF8ToString(input));
+EM_JS(void, showGameState, (const char* phase, int score, const char* input), {
+    if (Module["onGameState"]) Module["onGameState"](UTF8ToString(phase), score, UTF8ToString(input));
 });
 
 // A phone or a tablet, whose player plays by touch until a key or a pad says otherwise.
@@ -121,8 +124,7 @@ int fail(const char* what, bool noWebGl2) {
 void reportState() {
     const ShownState now = {game->phase(), game->board->score, game->input()};
     if (now != shown) {
-        showGameState(now.phase == Phase::Waiting, now.phase == Phase::Over, now.phase == Phase::Paused, now.score,
-                      inputNames[static_cast<int>(now.input)]);
+        showGameState(phaseNames[static_cast<int>(now.phase)], now.score, inputNames[static_cast<int>(now.input)]);
         shown = now;
     }
 }
