@@ -3,9 +3,9 @@
 // frame. main returns at once; the game lives on in the page. Beside the loop: the canvas's
 // drawing buffer kept at the screen's resolution, the page's touch gestures handed to the
 // frame loop as an input beside the keyboard and the pads, and the game's state told to the
-// page for its screen-reader line. A context the
-// browser takes away is waited out and the game's GL objects are built again once it comes
-// back; the page (web/status.js) shows what is going on meanwhile.
+// page for its screen-reader line. A context the browser takes away is waited out and the
+// game's GL objects are built again once it comes back; the page (web/status.js) shows what
+// is going on meanwhile.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -44,6 +44,7 @@ constexpr int maxBufferWidth = 3200;
 
 // The page keeps these for its whole life; nothing on main's stack outlives main.
 std::unique_ptr<Game> game;
+// What the inputs call as the player uses them: the prompts follow, once there is a game.
 void useInput(InputKind kind) {
     if (game) game->useInput(kind);
 }
