@@ -58,8 +58,8 @@ private:
     double previousTime;
     FpsCounter fps;
     std::vector<Input> inputs;
-    // Every input's keys latched together, so that a key held on one and pressed on another
-    // acts once.
+    // Every input's keys latched together, so that a key held down on two inputs at once acts
+    // once.
     KeyLatches latches;
     bool iconified = false;
     bool pauseAsked = false;

@@ -1,7 +1,7 @@
 // What the inputs hand the frame loop for one frame, each writing into the same object: the
 // keys that went down since the last frame in the order pressed, the keys held down now, a
-// tap, and a pause asked for. The loop then latches the keys of every input together, so a
-// key held on one input and pressed on another acts once.
+// tap, and a pause asked for. The loop then latches the keys of every input together, so
+// that a key held down on two inputs at once (Space, and a pad's A) acts once.
 #pragma once
 
 #include "app/input/KeyLatches.h"

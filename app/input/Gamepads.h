@@ -30,6 +30,9 @@ public:
 
     // used is called as a pad's button or stick goes down, when the pads are read.
     Gamepads(Reader padReader, InputUse used);
+    // The input's read refers to this object.
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
 
     // The pads as the frame loop reads them; valid while the pads live.
     Input input();

@@ -3,8 +3,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <utility>
-
 namespace {
 
 // W, A, S and D are a second set of arrows. GLFW names keys by their place, so another

@@ -12,6 +12,9 @@ class TouchGestures {
 public:
     // used is called as each gesture is made, even one the queue has no room for.
     explicit TouchGestures(InputUse used);
+    // The input's read refers to this object.
+    TouchGestures(const TouchGestures&) = delete;
+    TouchGestures& operator=(const TouchGestures&) = delete;
 
     // direction is a Direction other than None; anything else is ignored.
     void swipe(int direction);
