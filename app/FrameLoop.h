@@ -1,12 +1,12 @@
 // One iteration of the frame loop, written once for the desktop's blocking loop and for a
-// browser's per-frame callback: keys and pads, events, update, render, frame rate, swap.
+// browser's per-frame callback: the inputs, events, update, render, frame rate, swap.
 #pragma once
 
-#include <functional>
+#include <vector>
 
 #include "app/FpsCounter.h"
 #include "app/Game.h"
-#include "app/input/Gamepads.h"
+#include "app/input/Input.h"
 #include "app/input/KeyLatches.h"
 
 struct GLFWwindow;
@@ -15,11 +15,10 @@ class FrameLoop {
 public:
     // startTime is the timer read before the game was built, so that the first frame's
     // time step spans its construction; the frame counter starts now.
-    // Takes the window's key, focus, iconify and refresh callbacks (and its user pointer)
-    // for as long as it lives; it must go before glfwTerminate. The pads are read through
-    // padReader once a frame.
-    FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime,
-              Gamepads::Reader padReader = readPlatformPads);
+    // Takes the window's focus, iconify and refresh callbacks (and its user pointer) for as
+    // long as it lives; it must go before glfwTerminate. Each of inputs is read once a frame,
+    // in this order, and must outlive the loop.
+    FrameLoop(GLFWwindow* loopWindow, Game& loopGame, double startTime, std::vector<Input> loopInputs);
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
@@ -31,26 +30,22 @@ public:
     // and is paused too.
     void askPause();
     // Set by the desktop, whose loop is its own to pace: while the game is paused and in
-    // sight the loop sleeps until an event comes or the pads are due to be read again, and
-    // draws only a picture that has changed. A browser paces its frames itself.
+    // sight the loop sleeps until an event comes or the inputs are due to be read again
+    // (a pad's Start resumes at once), and draws only a picture that has changed. A browser
+    // paces its frames itself.
     bool idleWhilePaused = false;
-    // Set by the desktop: what F11 (and Alt+Enter on Windows) do, switching full screen.
-    // Escape in full screen calls it too, giving the window back; in a window it quits.
-    std::function<void()> toggleFullScreen;
-    // A press from another input than the keyboard (a touch gesture), taken as the key
-    // callback takes one: it acts in the next frame under the same latch rule.
-    void press(KeyLatches::Key key);
 
 private:
+    // Reads every input and acts on the frame's keys, in the latches' order, then on a tap.
     void handleKeys();
+    void act(KeyLatches::Key key);
+    void actOnTap(Phase phase);
     // Minimised with nothing changing by itself: the loop then waits for events and draws
     // nothing.
     bool standsHidden() const;
     // Paused in sight, with idleWhilePaused set: the loop then idles as said there.
     bool standsPaused() const;
     bool drawDue(double now) const;
-    // Presses delivered by the poll, so that one between two frames is never lost.
-    static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
     // A game under way pauses when its window goes out of use: another window takes the
     // keyboard, or it is minimised.
     static void onFocus(GLFWwindow* window, int focused);
@@ -62,15 +57,12 @@ private:
     Game& game;
     double previousTime;
     FpsCounter fps;
+    std::vector<Input> inputs;
+    // Every input's keys latched together, so that a key held down on two inputs at once acts
+    // once.
     KeyLatches latches;
-    Gamepads pads;
     bool iconified = false;
     bool pauseAsked = false;
-    // Set by an Escape that left full screen, until that key is seen up: the same press,
-    // still down or latched, must not go on to close the window.
-    bool escapeSpent = false;
-    // What a pad held down last frame, so that a new press tells the game a pad is in use.
-    bool padHeld[KeyLatches::Count] = {};
     // The last picture drawn: when, whether it was the paused screen, its prompts and size.
     double drawnAt = 0.0;
     bool drawnPaused = false;

@@ -9,7 +9,10 @@
 
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "app/input/Gamepads.h"
+#include "app/input/Keyboard.h"
 #include "app/platform/FullScreen.h"
+#include "app/platform/FullScreenKeys.h"
 #include "app/platform/GameWindow.h"
 #include "app/platform/GamepadLibrary.h"
 #include "app/platform/StandardStreams.h"
@@ -80,14 +83,18 @@ int main() {
     auto game = std::make_unique<Game>();
     game->paceImage(true);
     {
-        // The loop gives the window's key callback back before the library ends.
-        FrameLoop loop(window, *game, previousTime);
-        loop.idleWhilePaused = true;
+        // The inputs and the loop give the window's callbacks back before the library ends.
+        const InputUse used = [&game](InputKind kind) { game->useInput(kind); };
+        Keyboard keyboard(window, used);
+        Gamepads pads(readPlatformPads, used);
         FullScreen fullScreen(window);
-        loop.toggleFullScreen = [&fullScreen, &game]() {
+        keyboard.switchesFullScreen = switchesFullScreen;
+        keyboard.toggleFullScreen = [&fullScreen, &game]() {
             fullScreen.toggle();
             game->fitInside(fullScreen.on());
         };
+        FrameLoop loop(window, *game, previousTime, {keyboard.input(), pads.input()});
+        loop.idleWhilePaused = true;
         while (!glfwWindowShouldClose(window)) loop.runFrame();
     }
 

@@ -1,10 +1,11 @@
 // The browser's entry point: the same canvas-sized window, context and Game as on the
 // desktop, with the frame loop handed to the browser, which runs one frame per animation
 // frame. main returns at once; the game lives on in the page. Beside the loop: the canvas's
-// drawing buffer kept at the screen's resolution, the page's touch gestures taken as key
-// presses, and the game's state told to the page for its screen-reader line. A context the
-// browser takes away is waited out and the game's GL objects are built again once it comes
-// back; the page (web/status.js) shows what is going on meanwhile.
+// drawing buffer kept at the screen's resolution, the page's touch gestures handed to the
+// frame loop as an input beside the keyboard and the pads, and the game's state told to the
+// page for its screen-reader line. A context the browser takes away is waited out and the
+// game's GL objects are built again once it comes back; the page (web/status.js) shows what
+// is going on meanwhile.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
@@ -12,10 +13,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "app/input/Gamepads.h"
 #include "app/input/InputKind.h"
+#include "app/input/Keyboard.h"
 #include "app/input/TouchGestures.h"
 #include "app/platform/GameWindow.h"
 
@@ -40,8 +44,15 @@ constexpr int maxBufferWidth = 3200;
 
 // The page keeps these for its whole life; nothing on main's stack outlives main.
 std::unique_ptr<Game> game;
+// What the inputs call as the player uses them: the prompts follow, once there is a game.
+void useInput(InputKind kind) {
+    if (game) game->useInput(kind);
+}
+std::unique_ptr<Keyboard> keyboard;
+std::unique_ptr<Gamepads> pads;
+// Made before the game, since the page may send a gesture before main has run.
+TouchGestures gestures(useInput);
 std::unique_ptr<FrameLoop> loop;
-TouchGestures gestures;
 
 // What the page was last told, so that it hears only of changes.
 struct ShownState {
@@ -54,7 +65,10 @@ struct ShownState {
 };
 ShownState shown = {Phase::Moving, -1, InputKind::Keyboard};
 
-// The names the page knows the kinds of input by, indexed by InputKind.
+// The names the page knows the game's phases by, indexed by Phase, and the kinds of input
+// by, indexed by InputKind.
+constexpr const char* phaseNames[] = {"waiting", "moving", "paused", "over"};
+static_assert(sizeof phaseNames / sizeof phaseNames[0] == static_cast<int>(Phase::Over) + 1, "a name for every phase");
 constexpr const char* inputNames[] = {"keyboard", "touch", "gamepad"};
 static_assert(sizeof inputNames / sizeof inputNames[0] == inputKindCount, "a name for every kind of input");
 
@@ -82,8 +96,8 @@ EM_JS(double, followCanvasSize, (double maxRatio, int maxWidth), {
     return box.width;
 });
 
-EM_JS(void, showGameState, (int waiting, int over, int paused, int score, const char* input), {
-    if (Module["onGameState"]) Module["onGameState"](waiting !== 0, over !== 0, paused !== 0, score, UTF8ToString(input));
+EM_JS(void, showGameState, (const char* phase, int score, const char* input), {
+    if (Module["onGameState"]) Module["onGameState"](UTF8ToString(phase), score, UTF8ToString(input));
 });
 
 // A phone or a tablet, whose player plays by touch until a key or a pad says otherwise.
@@ -111,8 +125,7 @@ int fail(const char* what, bool noWebGl2) {
 void reportState() {
     const ShownState now = {game->phase(), game->board->score, game->input()};
     if (now != shown) {
-        showGameState(now.phase == Phase::Waiting, now.phase == Phase::Over, now.phase == Phase::Paused, now.score,
-                      inputNames[static_cast<int>(now.input)]);
+        showGameState(phaseNames[static_cast<int>(now.phase)], now.score, inputNames[static_cast<int>(now.input)]);
         shown = now;
     }
 }
@@ -145,8 +158,6 @@ EM_BOOL onContextRestored(int, const void*, void*) {
 void runFrame(void*) {
     if (contextLost) return;
     game->showAtWidth(static_cast<float>(followCanvasSize(maxPixelRatio, maxBufferWidth)));
-    const KeyLatches::Key touched = gestures.take(game->phase());
-    if (touched != KeyLatches::Count) loop->press(touched);
     loop->runFrame();
     reportState();
 }
@@ -167,18 +178,11 @@ EM_BOOL onWindowBlur(int, const EmscriptenFocusEvent*, void*) {
 
 }  // namespace
 
-// Touch gestures from the page, taken in the next frames as the keys they stand for, so
-// that the turn rules, the start rule and the turn queue treat them as those keys.
+// Touch gestures from the page (web/touch.js), read by the frame loop in the next frames.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) {
-    gestures.swipe(direction);
-    if (game) game->useInput(InputKind::Touch);
-}
-EMSCRIPTEN_KEEPALIVE void brevantTap() {
-    gestures.tap();
-    if (game) game->useInput(InputKind::Touch);
-}
+EMSCRIPTEN_KEEPALIVE void brevantSwipe(int direction) { gestures.swipe(direction); }
+EMSCRIPTEN_KEEPALIVE void brevantTap() { gestures.tap(); }
 
 }  // extern "C"
 
@@ -201,7 +205,10 @@ int main() {
     game->keepStillPictures(true);
     game->paceImage(true);
     if (primaryPointerCoarse()) game->useInput(InputKind::Touch);
-    loop = std::make_unique<FrameLoop>(window, *game, startTime);
+    keyboard = std::make_unique<Keyboard>(window, useInput);
+    pads = std::make_unique<Gamepads>(readPlatformPads, useInput);
+    loop = std::make_unique<FrameLoop>(window, *game, startTime,
+                                       std::vector<Input>{keyboard->input(), pads->input(), gestures.input()});
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // Not in the capture phase: the canvas's own blur (focus moving within the page, which
     // still hands the keys to the game) does not reach the window's listener.

@@ -51,26 +51,26 @@ var Module = { canvas: document.getElementById("canvas") };
     if (window.brevantRefit) window.brevantRefit();
   }
 
-  // Told by the game whenever one of the five changes (app/mainWeb.cpp); input is the kind
-  // of input the player last used.
-  window.Module.onGameState = function (waiting, over, paused, score, input) {
+  // Told by the game whenever one of the three changes (app/mainWeb.cpp): phase is the game's
+  // ("waiting", "moving", "paused" or "over"), input the kind of input the player last used.
+  window.Module.onGameState = function (phase, score, input) {
     // The first call comes with the game's first frame: the page's other scripts may wait for it.
     if (last === null) window.dispatchEvent(new Event("brevantfirstframe"));
     showPadWords(input === "gamepad");
     var prompts = PROMPTS[input] || PROMPTS.keyboard;
     var text;
-    if (paused) {
+    if (phase === "paused") {
       text = "Paused. " + prompts.resume;
-    } else if (over) {
+    } else if (phase === "over") {
       text = "Game over. Score " + score + ". " + prompts.again;
-    } else if (waiting) {
+    } else if (phase === "waiting") {
       text = prompts.start;
-    } else if (last && last.paused) {
+    } else if (last && last.phase === "paused") {
       text = "Score " + score;
-    } else if (last && !last.waiting && score !== last.score) {
+    } else if (last && last.phase !== "waiting" && score !== last.score) {
       text = "Score " + score;
     }
-    last = { waiting: waiting, paused: paused, score: score };
+    last = { phase: phase, score: score };
     if (text) spoken.textContent = text;
   };
 

@@ -1,7 +1,7 @@
 // Touch play on the whole page, so that a thumb resting below the board steers too. A
 // swipe turns the snake the way it went, as the arrow key of that name; a tap starts a
-// waiting game going up, or a new game once it is over. The game takes both as those keys'
-// presses (app/input/TouchGestures.h). A touch that starts on a button (the status area's, the
+// waiting game going up, or a new game once it is over. The game reads both as an input of
+// its own (app/input/TouchGestures.h). A touch that starts on a button (the status area's, the
 // full-screen one) is the button's. Under the finger the page neither scrolls, zooms,
 // selects text nor opens a menu. On the first touch the key line changes to the touch
 // moves. An upright phone is told, once and briefly, that turned it shows a larger board.

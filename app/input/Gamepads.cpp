@@ -12,11 +12,24 @@ constexpr KeyLatches::Key turnKeys[] = {KeyLatches::Up, KeyLatches::Right, KeyLa
 
 }  // namespace
 
-Gamepads::Gamepads(Reader padReader) : reader(std::move(padReader)) {
+Gamepads::Gamepads(Reader padReader, InputUse used) : reader(std::move(padReader)), use(std::move(used)), heldBefore{} {
     for (bool& there : present) there = false;
     for (auto& held : stickHeld) {
         for (bool& h : held) h = false;
     }
+}
+
+Input Gamepads::input() {
+    return {[this](FrameKeys& keys) {
+        bool down[KeyLatches::Count] = {};
+        // A pad pulled out in the middle of a game pauses it, as a lost window would.
+        if (read(down)) keys.askPause();
+        for (int k = 0; k < KeyLatches::Count; ++k) {
+            if (down[k] && !heldBefore[k] && use) use(InputKind::Gamepad);
+            heldBefore[k] = down[k];
+            if (down[k]) keys.hold(static_cast<KeyLatches::Key>(k));
+        }
+    }};
 }
 
 bool Gamepads::read(bool (&down)[KeyLatches::Count]) {

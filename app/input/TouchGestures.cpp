@@ -1,16 +1,23 @@
-// The gesture queue: a fixed ring of gestures, each turned into a key when it is taken.
+// The gesture queue: a fixed ring of gestures, each written into a frame's keys when it is
+// taken.
 #include "app/input/TouchGestures.h"
+
+#include <utility>
 
 #include "app/input/TurnKeys.h"
 #include "game/Direction.h"
 
-TouchGestures::TouchGestures() : pending{}, first(0), count(0) {}
+TouchGestures::TouchGestures(InputUse used) : use(std::move(used)), pending{}, first(0), count(0) {}
 
 void TouchGestures::swipe(int direction) {
+    if (use) use(InputKind::Touch);
     if (direction > Direction::None && direction <= Direction::Left) push(direction);
 }
 
-void TouchGestures::tap() { push(tapGesture); }
+void TouchGestures::tap() {
+    if (use) use(InputKind::Touch);
+    push(tapGesture);
+}
 
 void TouchGestures::push(int gesture) {
     if (count == capacity) return;
@@ -18,17 +25,18 @@ void TouchGestures::push(int gesture) {
     ++count;
 }
 
-KeyLatches::Key TouchGestures::take(Phase phase) {
-    if (count == 0) return KeyLatches::Count;
+Input TouchGestures::input() {
+    return {[this](FrameKeys& keys) { read(keys); }};
+}
+
+void TouchGestures::read(FrameKeys& keys) {
+    if (count == 0) return;
     const int gesture = pending[first];
     first = (first + 1) % capacity;
     --count;
-    if (gesture != tapGesture) return turnkeys::keyOf(gesture);
-    switch (phase) {
-        case Phase::Waiting: return KeyLatches::Up;
-        case Phase::Paused: return KeyLatches::Pause;
-        case Phase::Over: return KeyLatches::Space;
-        case Phase::Moving: break;
+    if (gesture == tapGesture) {
+        keys.tap();
+    } else {
+        keys.press(turnkeys::keyOf(gesture));
     }
-    return KeyLatches::Count;
 }

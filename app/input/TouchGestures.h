@@ -1,24 +1,29 @@
-// Touch gestures made between frames, handed to the frame loop as the key presses they
-// stand for, one per frame in the order made: a swipe is the arrow key of its direction, a
-// tap is Up while the game waits for its first turn (the start), Space once it is over
-// (a new game) and P while it is paused (go on, since a touch screen has no P key). One per frame, because the key latches see one press of a key per frame,
+// Touch gestures made between frames, as an input: one per frame in the order made, a swipe
+// pressing the arrow key of its direction and a tap the frame's tap (which starts a waiting
+// game going up, plays again once it is over and goes on with a paused one: see
+// FrameKeys::tap). One per frame, because the key latches see one press of a key per frame,
 // so two swipes the same way within one frame would turn once.
 #pragma once
 
-#include "app/input/KeyLatches.h"
-#include "game/Phase.h"
+#include "app/input/FrameKeys.h"
+#include "app/input/Input.h"
 
 class TouchGestures {
 public:
-    TouchGestures();
+    // used is called as each gesture is made, even one the queue has no room for.
+    explicit TouchGestures(InputUse used);
+    // The input's read refers to this object.
+    TouchGestures(const TouchGestures&) = delete;
+    TouchGestures& operator=(const TouchGestures&) = delete;
 
     // direction is a Direction other than None; anything else is ignored.
     void swipe(int direction);
     void tap();
 
-    // Removes the oldest gesture and returns the key it presses in a game in this phase, or
-    // KeyLatches::Count when there is none or it presses none (a tap while the game moves).
-    KeyLatches::Key take(Phase phase);
+    // The gestures as the frame loop reads them; valid while the gestures live.
+    Input input();
+    // Writes the oldest gesture, if any, into keys and removes it.
+    void read(FrameKeys& keys);
 
 private:
     // Far more than a player makes in a frame; further gestures are dropped.
@@ -26,6 +31,7 @@ private:
     static constexpr int tapGesture = 0;  // in the queue beside the directions 1 to 4
     void push(int gesture);
 
+    InputUse use;
     int pending[capacity];
     int first;
     int count;

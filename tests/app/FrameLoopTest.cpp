@@ -1,9 +1,8 @@
-// The frame loop's keys through the window library's key callback: each press delivered by
-// a poll acts in the next frame, even one that no reading of the key state sees; a held
-// key's repeats do not act; W, A, S, D steer as the arrows and P pauses; a lost focus or a
-// minimised window pauses a game under way; the callbacks go with the loop. A press from
-// another input (touch) acts the same way. And its clock: each frame's time step is the
-// time since the frame before.
+// The frame loop's inputs, scripted through the one interface every input has: presses act
+// once in the next frame, several inputs' keys latched together in the order the inputs
+// are read, a tap acting by the game's phase, a pause an input asks for; a lost focus or a
+// minimised window pauses a game under way; the callbacks go with the loop. And its clock:
+// each frame's time step is the time since the frame before.
 #include "app/FrameLoop.h"
 
 #include <GL/glew.h>
@@ -12,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "game/Direction.h"
@@ -33,41 +34,12 @@ std::array<int, 3> queueOf(const Game& game) {
     return {game.board->turnQueue[0], game.board->turnQueue[1], game.board->turnQueue[2]};
 }
 
-TEST(FrameLoop, PressesFromTheKeyCallbackActOnceEach) {
-    GLFWwindow* window = testgl::window();
-    Game game;
-    game.board->stepTimer = noStep;
-    auto loop = std::make_unique<FrameLoop>(window, game, glfwGetTime());
-    const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
-    glfwSetKeyCallback(window, installed);
-    ASSERT_NE(installed, nullptr);
-
-    // The test window's keys are never down: every press here is one that the poll
-    // delivered and no reading of the key state saw, as a quick tap or re-press.
-    struct Step {
-        const char* what;
-        int key;
-        int action;
-        std::array<int, 3> queue;
-    };
-    const Step steps[] = {
-        {"a press of Left starts the queue", GLFW_KEY_LEFT, GLFW_PRESS, {Direction::Left, 0, 0}},
-        {"a press of Up", GLFW_KEY_UP, GLFW_PRESS, {Direction::Left, Direction::Up, 0}},
-        {"a repeat of a held Left does not act", GLFW_KEY_LEFT, GLFW_REPEAT, {Direction::Left, Direction::Up, 0}},
-        {"a release does not act", GLFW_KEY_LEFT, GLFW_RELEASE, {Direction::Left, Direction::Up, 0}},
-        {"Left pressed again acts again", GLFW_KEY_LEFT, GLFW_PRESS,
-         {Direction::Left, Direction::Up, Direction::Left}},
-    };
-    for (const Step& s : steps) {
-        installed(window, s.key, 0, s.action, 0);
-        loop->runFrame();
-        EXPECT_EQ(queueOf(game), s.queue) << s.what;
-    }
-    EXPECT_EQ(game.board->direction, Direction::None) << "no step was taken";
-
-    loop.reset();
-    EXPECT_EQ(glfwSetKeyCallback(window, nullptr), nullptr) << "the callback outlives the loop";
-    EXPECT_EQ(glfwSetWindowRefreshCallback(window, nullptr), nullptr) << "the refresh callback outlives the loop";
+// An input that presses key in the next frame each time pressed is set.
+Input pressing(KeyLatches::Key key, bool& pressed) {
+    return {[key, &pressed](FrameKeys& keys) {
+        if (pressed) keys.press(key);
+        pressed = false;
+    }};
 }
 
 TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
@@ -75,7 +47,7 @@ TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
     Game game;
     game.board->stepTimer = noStep;
     glfwSetTime(0.0);
-    FrameLoop loop(window, game, 0.0);
+    FrameLoop loop(window, game, 0.0, {});
     for (int frame = 1; frame <= steadyFrames; ++frame) {
         glfwSetTime(frame * frameTime);
         loop.runFrame();
@@ -88,72 +60,20 @@ TEST(FrameLoop, EachFrameStepsByTheTimeSinceTheFrameBefore) {
     EXPECT_EQ(game.board->direction, Direction::None) << "no step was taken";
 }
 
-// The key callback the loop installed, handed back at once.
-GLFWkeyfun keyCallbackOf(GLFWwindow* window) {
-    const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
-    glfwSetKeyCallback(window, installed);
-    return installed;
-}
-
-TEST(FrameLoop, WasdSteerAsTheArrowsAndPPauses) {
-    GLFWwindow* window = testgl::window();
-    Game game;
-    FrameLoop loop(window, game, glfwGetTime());
-    const GLFWkeyfun press = keyCallbackOf(window);
-    ASSERT_NE(press, nullptr);
-
-    // Each on a board running across the key's axis, so that its turn is queued.
-    struct Case {
-        const char* what;
-        int key;
-        int running;
-        int turn;
-    };
-    const Case cases[] = {
-        {"W", GLFW_KEY_W, Direction::Right, Direction::Up},
-        {"A", GLFW_KEY_A, Direction::Up, Direction::Left},
-        {"S", GLFW_KEY_S, Direction::Right, Direction::Down},
-        {"D", GLFW_KEY_D, Direction::Up, Direction::Right},
-    };
-    for (const Case& c : cases) {
-        game.board->direction = c.running;
-        game.board->stepTimer = noStep;
-        press(window, c.key, 0, GLFW_PRESS, 0);
-        loop.runFrame();
-        EXPECT_EQ(queueOf(game), (std::array<int, 3>{c.turn, 0, 0})) << c.what;
-        game.board->turnQueue[0] = Direction::None;
-    }
-
-    // P pauses; while paused an arrow does nothing and its press is used up; P resumes.
-    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
-    loop.runFrame();
-    EXPECT_EQ(game.phase(), Phase::Paused);
-    const float pausedTimer = game.board->stepTimer;
-    press(window, GLFW_KEY_LEFT, 0, GLFW_PRESS, 0);
-    loop.runFrame();
-    EXPECT_EQ(queueOf(game), (std::array<int, 3>{0, 0, 0})) << "an arrow acted while paused";
-    EXPECT_EQ(game.board->stepTimer, pausedTimer) << "the step timer ran while paused";
-    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
-    loop.runFrame();
-    EXPECT_NE(game.phase(), Phase::Paused);
-    EXPECT_LT(game.board->stepTimer, pausedTimer) << "the step timer did not run on again";
-}
-
 TEST(FrameLoop, ResumingDoesNotCountTheTimeSpentPaused) {
     GLFWwindow* window = testgl::window();
     Game game;
     game.board->direction = Direction::Up;
     game.board->stepTimer = noStep;
-    FrameLoop loop(window, game, glfwGetTime());
-    const GLFWkeyfun press = keyCallbackOf(window);
-    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    bool pausePressed = true;
+    FrameLoop loop(window, game, glfwGetTime(), {pressing(KeyLatches::Pause, pausePressed)});
     loop.runFrame();
     ASSERT_EQ(game.phase(), Phase::Paused);
     // A long pause, as the timer sees it.
     constexpr double pauseLength = 100.0;
     glfwSetTime(glfwGetTime() + pauseLength);
     loop.runFrame();
-    press(window, GLFW_KEY_P, 0, GLFW_PRESS, 0);
+    pausePressed = true;
     const float before = game.board->stepTimer;
     loop.runFrame();
     ASSERT_NE(game.phase(), Phase::Paused);
@@ -180,7 +100,7 @@ TEST(FrameLoop, ALostFocusOrAMinimisedWindowPausesAGameUnderWay) {
         game.board->direction = c.direction;
         game.board->gameOver = c.over;
         game.board->stepTimer = noStep;
-        auto loop = std::make_unique<FrameLoop>(window, game, glfwGetTime());
+        auto loop = std::make_unique<FrameLoop>(window, game, glfwGetTime(), std::vector<Input>{});
         const GLFWwindowfocusfun focus = glfwSetWindowFocusCallback(window, nullptr);
         const GLFWwindowiconifyfun iconify = glfwSetWindowIconifyCallback(window, nullptr);
         ASSERT_NE(focus, nullptr);
@@ -202,44 +122,20 @@ TEST(FrameLoop, ALostFocusOrAMinimisedWindowPausesAGameUnderWay) {
         loop.reset();
         EXPECT_EQ(glfwSetWindowFocusCallback(window, nullptr), nullptr) << "the focus callback outlives the loop";
         EXPECT_EQ(glfwSetWindowIconifyCallback(window, nullptr), nullptr) << "the iconify callback outlives the loop";
+        EXPECT_EQ(glfwSetWindowRefreshCallback(window, nullptr), nullptr) << "the refresh callback outlives the loop";
     }
 }
 
-// On a new board, whose first turn may be any but Down, so that each order gives its own queue.
-TEST(FrameLoop, TurnsPressedWithinOneFrameAreQueuedInTheOrderPressed) {
-    GLFWwindow* window = testgl::window();
-    struct Case {
-        const char* what;
-        int first;
-        int second;
-        std::array<int, 3> queue;
-    };
-    const Case cases[] = {
-        {"A then W", GLFW_KEY_A, GLFW_KEY_W, {Direction::Left, Direction::Up, 0}},
-        {"W then A", GLFW_KEY_W, GLFW_KEY_A, {Direction::Up, Direction::Left, 0}},
-        {"Right then Up", GLFW_KEY_RIGHT, GLFW_KEY_UP, {Direction::Right, Direction::Up, 0}},
-    };
-    for (const Case& c : cases) {
-        Game game;
-        game.board->stepTimer = noStep;
-        FrameLoop loop(window, game, glfwGetTime());
-        const GLFWkeyfun press = keyCallbackOf(window);
-        press(window, c.first, 0, GLFW_PRESS, 0);
-        press(window, c.second, 0, GLFW_PRESS, 0);
-        loop.runFrame();
-        EXPECT_EQ(queueOf(game), c.queue) << c.what;
-    }
-}
-
-// The focus loss and the key arrive in the same poll: the turn counts, then the game pauses.
+// The focus loss and the key arrive before the same frame: the turn counts, then the game
+// pauses.
 TEST(FrameLoop, AnArrowPressedAsTheFocusGoesStillTurns) {
     GLFWwindow* window = testgl::window();
     for (const bool minimised : {false, true}) {
         Game game;
         game.board->direction = Direction::Left;
         game.board->stepTimer = noStep;
-        FrameLoop loop(window, game, glfwGetTime());
-        keyCallbackOf(window)(window, GLFW_KEY_UP, 0, GLFW_PRESS, 0);
+        bool upPressed = true;
+        FrameLoop loop(window, game, glfwGetTime(), {pressing(KeyLatches::Up, upPressed)});
         if (minimised) {
             const GLFWwindowiconifyfun iconify = glfwSetWindowIconifyCallback(window, nullptr);
             glfwSetWindowIconifyCallback(window, iconify);
@@ -255,15 +151,113 @@ TEST(FrameLoop, AnArrowPressedAsTheFocusGoesStillTurns) {
     }
 }
 
-TEST(FrameLoop, APressFromAnotherInputActsOnceInTheNextFrame) {
+// Two inputs, each pressing and holding keys frame by frame, given as letters: U R D L for
+// the turns, S for Space, P for P.
+struct Script {
+    const char* presses;
+    const char* holds;
+};
+
+void write(const char* letters, void (FrameKeys::*add)(KeyLatches::Key), FrameKeys& keys) {
+    const std::string names = "URDLSP";
+    for (const char* c = letters; *c != '\0'; ++c) (keys.*add)(static_cast<KeyLatches::Key>(names.find(*c)));
+}
+
+TEST(FrameLoop, EveryInputsKeysActTogetherInTheOrderReadAndLatchedAsOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<Script, 2>> frames;
+        std::array<int, 3> queue;
+    };
+    const Case cases[] = {
+        {"a press acts once, in the next frame", {{{{"R", ""}, {"", ""}}}, {{{"", ""}, {"", ""}}}},
+         {Direction::Right, 0, 0}},
+        {"a key held on both inputs acts once", {{{{"", "R"}, {"", ""}}}, {{{"", "R"}, {"", "R"}}}},
+         {Direction::Right, 0, 0}},
+        {"presses in the order the inputs are read", {{{{"U", ""}, {"L", ""}}}}, {Direction::Up, Direction::Left, 0}},
+        {"the other order", {{{{"L", ""}, {"U", ""}}}}, {Direction::Left, Direction::Up, 0}},
+        {"a turn held comes after a turn pressed", {{{{"", "U"}, {"L", ""}}}}, {Direction::Left, Direction::Up, 0}},
+        {"a press while the key is held on the other input acts again",
+         {{{{"", "L"}, {"", ""}}}, {{{"", "L"}, {"U", ""}}}, {{{"", "L"}, {"L", ""}}}},
+         {Direction::Left, Direction::Up, Direction::Left}},
+    };
+    GLFWwindow* window = testgl::window();
+    for (const Case& c : cases) {
+        Game game;
+        game.board->stepTimer = noStep;
+        const std::array<Script, 2>* frame = nullptr;
+        std::vector<Input> inputs;
+        for (std::size_t i = 0; i < 2; ++i) {
+            inputs.push_back({[&frame, i](FrameKeys& keys) {
+                write((*frame)[i].presses, &FrameKeys::press, keys);
+                write((*frame)[i].holds, &FrameKeys::hold, keys);
+            }});
+        }
+        FrameLoop loop(window, game, glfwGetTime(), inputs);
+        for (const auto& f : c.frames) {
+            frame = &f;
+            loop.runFrame();
+        }
+        EXPECT_EQ(queueOf(game), c.queue) << c.what;
+    }
+}
+
+// A tap, alone or with a key of the same meaning in the same frame.
+TEST(FrameLoop, ATapActsByTheGamesPhase) {
+    struct Case {
+        const char* what;
+        Phase phase;
+        const char* presses;
+        std::array<int, 3> queue;
+        Phase after;
+        bool newBoard;
+    };
+    const Case cases[] = {
+        {"waiting: it starts going up", Phase::Waiting, "", {Direction::Up, 0, 0}, Phase::Waiting, false},
+        {"waiting, after a turn pressed", Phase::Waiting, "L", {Direction::Left, Direction::Up, 0}, Phase::Waiting,
+         false},
+        {"moving: nothing", Phase::Moving, "", {0, 0, 0}, Phase::Moving, false},
+        {"paused: it goes on", Phase::Paused, "", {0, 0, 0}, Phase::Moving, false},
+        {"paused, with P in the same frame: it goes on", Phase::Paused, "P", {0, 0, 0}, Phase::Moving, false},
+        {"over: a new game", Phase::Over, "", {0, 0, 0}, Phase::Waiting, true},
+        {"over, with Space in the same frame: one new game, waiting", Phase::Over, "S", {0, 0, 0}, Phase::Waiting,
+         true},
+    };
+    GLFWwindow* window = testgl::window();
+    for (const Case& c : cases) {
+        Game game;
+        if (c.phase != Phase::Waiting) game.board->direction = Direction::Left;
+        game.board->gameOver = c.phase == Phase::Over;
+        game.board->stepTimer = noStep;
+        if (c.phase == Phase::Paused) game.pause();
+        ASSERT_EQ(game.phase(), c.phase) << c.what;
+        const Board* first = game.board.get();
+        bool tapped = true;
+        FrameLoop loop(window, game, glfwGetTime(), {{[&tapped, &c](FrameKeys& keys) {
+                           if (!tapped) return;
+                           write(c.presses, &FrameKeys::press, keys);
+                           keys.tap();
+                           tapped = false;
+                       }}});
+        loop.runFrame();
+        loop.runFrame();
+        EXPECT_EQ(game.phase(), c.after) << c.what;
+        EXPECT_EQ(game.board.get() != first, c.newBoard) << c.what;
+        EXPECT_EQ(queueOf(game), c.queue) << c.what;
+    }
+}
+
+TEST(FrameLoop, APauseAnInputAsksForComesAfterTheFramesKeys) {
     Game game;
+    game.board->direction = Direction::Left;
     game.board->stepTimer = noStep;
-    FrameLoop loop(testgl::window(), game, glfwGetTime());
-    loop.press(KeyLatches::Right);
+    FrameLoop loop(testgl::window(), game, glfwGetTime(), {{[](FrameKeys& keys) {
+                       keys.press(KeyLatches::Up);
+                       keys.askPause();
+                   }}});
     loop.runFrame();
-    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Right, 0, 0}));
-    loop.runFrame();
-    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Right, 0, 0})) << "the press acted twice";
+    EXPECT_EQ(queueOf(game), (std::array<int, 3>{Direction::Up, 0, 0}));
+    EXPECT_EQ(game.phase(), Phase::Paused);
 }
 
 }  // namespace

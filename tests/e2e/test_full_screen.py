@@ -173,6 +173,13 @@ class FullScreenUnderWindowManagers(unittest.TestCase):
         manager = harness.start(command, env=dict(os.environ, HOME=folder), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         self.addCleanup(harness.stop_process, manager, wait.TIMEOUT)
+        if name == "openbox":
+            # The window library asks once, as the game starts, whether a manager offers full
+            # screen: a game started before openbox has said so (on a loaded machine) is a game
+            # under no such manager.
+            self.wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in harness.run_x_client(
+                ["xprop", "-root", "_NET_SUPPORTED"]).stdout and "window id" in harness.run_x_client(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, "openbox to offer full screen")
 
     def wait_until(self, condition, what):
         wait.until(condition, what)

@@ -39,8 +39,9 @@ CANVAS = page.CANVAS
 STATE_HOOK = """(m => {
   const told = m.onGameState;
   window.brevantStates = [];
-  m.onGameState = function (waiting, over, paused, score) {
-    window.brevantStates.push({waiting: waiting, over: over, paused: paused, score: score});
+  m.onGameState = function (phase, score) {
+    window.brevantStates.push({waiting: phase === "waiting", over: phase === "over", paused: phase === "paused",
+                               score: score});
     return told.apply(this, arguments);
   };
   return true;

@@ -3,15 +3,19 @@ host may send, and where its scripts may not run it says so in words; nothing mo
 slow load before the page is fitted; a window shrunk under classic scrollbars is fitted
 as a fresh load would fit it; a context lost again just after it came back keeps its
 message; and the canvas has a name, a description and a visible keyboard focus, in a main
-landmark, with a meta description and a manifest that names the app. Each test has its
-own Chromium and site server."""
+landmark, with a meta description and a manifest that names the app; the screen-reader
+line has its prompts for every kind of input the game names. Each test has its own
+Chromium and site server."""
 
 import base64
+import os
+import re
 import unittest
 
 import page
 import pictures
 import png
+import site_files
 
 SITE = page.SITE
 
@@ -41,6 +45,10 @@ RING_SHARE = 0.8
 NO_RING_SHARE = 0.05
 # Tab goes round the page's one field and the browser's own.
 TAB_STOPS = 4
+# The names the game tells the page its kinds of input by, in the game's own table, and the
+# page script's table of prompts by those names.
+INPUT_NAMES = re.compile(r"inputNames\[\] = \{([^}]*)\}")
+PROMPTS_TABLE = re.compile(r"var PROMPTS = (\{.*?\n  \});", re.S)
 
 
 class ThePage(page.PageHelpers, unittest.TestCase):
@@ -123,6 +131,24 @@ class ThePage(page.PageHelpers, unittest.TestCase):
         self.page.evaluate("loseForTest.restoreContext(), true")
         self.wait_playing()
         self.assertEqual(self.page_problems(), [])
+
+    def test_prompts_for_every_kind_of_input(self):
+        with open(os.path.join(site_files.SOURCE, "app", "mainWeb.cpp"), encoding="utf-8") as f:
+            names = INPUT_NAMES.search(f.read())
+        self.assertIsNotNone(names, "no table of input names in the game's source")
+        names = re.findall(r'"([^"]*)"', names.group(1))
+        self.open_page()
+        self.wait_playing()
+        table = PROMPTS_TABLE.search(self.page.evaluate("fetch('page.js').then(r => r.text())"))
+        self.assertIsNotNone(table, "no table of prompts in the page's script")
+        prompts = self.page.evaluate("(%s)" % table.group(1))
+        self.assertEqual([n for n in names if n not in prompts], [], "kinds of input without the page's prompts")
+        # The line is put in each kind's own words.
+        for name in names:
+            with self.subTest(input=name):
+                self.page.evaluate("Module.onGameState('paused', 0, %r)" % name)
+                self.assertEqual(self.page.evaluate("document.getElementById('spoken').textContent"),
+                                 "Paused. " + prompts[name]["resume"])
 
     def test_names_landmark_and_focus(self):
         served = self.open_page()

@@ -600,15 +600,14 @@ class Screens(page.PageHelpers, unittest.TestCase):
                                   "(document.getElementById('spoken'))")
         self.assertEqual(live, ["polite", True])
         # The score as it changes during a game, told by the game through the same hook.
-        for waiting, over, paused, score, said in (
-                (True, False, False, 0, "Press Left, Right or Up to start."),
-                (False, False, False, 0, "Press Left, Right or Up to start."),
-                (False, False, False, 100, "Score 100"),
-                (False, False, True, 100, "Paused. Press P to continue."),
-                (False, False, False, 100, "Score 100"),
-                (False, True, False, 100, "Game over. Score 100. Press Space to play again.")):
-            self.page.evaluate("Module.onGameState(%s, %s, %s, %d)"
-                               % (json.dumps(waiting), json.dumps(over), json.dumps(paused), score))
+        for phase, score, said in (
+                ("waiting", 0, "Press Left, Right or Up to start."),
+                ("moving", 0, "Press Left, Right or Up to start."),
+                ("moving", 100, "Score 100"),
+                ("paused", 100, "Paused. Press P to continue."),
+                ("moving", 100, "Score 100"),
+                ("over", 100, "Game over. Score 100. Press Space to play again.")):
+            self.page.evaluate("Module.onGameState(%s, %d)" % (json.dumps(phase), score))
             self.assertEqual(self.spoken(), said)
 
     def files_of(self, directory):

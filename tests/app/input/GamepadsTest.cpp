@@ -1,5 +1,5 @@
-// Gamepads through the frame loop's one seam for them: scripted pad states, read by the loop
-// once a frame over real frames of a Game. The d-pad and the stick steer (the stick past one
+// Gamepads as an input: scripted pad states, read by the loop once a frame over real frames
+// of a Game. The d-pad and the stick steer (the stick past one
 // threshold, let go inside a lower one), A restarts a finished game, Start pauses and
 // resumes, a pad plugged in works at once and one pulled out pauses a game under way.
 #include "app/input/Gamepads.h"
@@ -13,6 +13,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/Game.h"
+#include "app/input/Keyboard.h"
 #include "game/Direction.h"
 #include "tests/support/GlContext.h"
 
@@ -119,10 +120,13 @@ TEST(Gamepad, TheFrameLoopReadsThePadsEachFrame) {
         game.board->stepTimer = noStep;
         const Board* first = game.board.get();
         const Frame* current = nullptr;
-        FrameLoop loop(window, game, glfwGetTime(), [&current](PadState (&pads)[Gamepads::slots]) {
-            pads[0] = stateOf(current->first);
-            pads[otherSlot] = stateOf(current->other);
-        });
+        Gamepads pads(
+            [&current](PadState (&states)[Gamepads::slots]) {
+                states[0] = stateOf(current->first);
+                states[otherSlot] = stateOf(current->other);
+            },
+            nullptr);
+        FrameLoop loop(window, game, glfwGetTime(), {pads.input()});
         for (const Frame& f : c.frames) {
             current = &f;
             if (f.gameEnds) game.board->gameOver = true;
@@ -164,8 +168,10 @@ TEST(Gamepad, ANewPressOnAPadPutsThePromptsInThePadsTerms) {
     Game game;
     game.board->stepTimer = noStep;
     const Pad* current = nullptr;
-    FrameLoop loop(window, game, glfwGetTime(),
-                   [&current](PadState (&pads)[Gamepads::slots]) { pads[0] = stateOf(*current); });
+    const InputUse used = [&game](InputKind kind) { game.useInput(kind); };
+    Keyboard keyboard(window, used);
+    Gamepads pads([&current](PadState (&states)[Gamepads::slots]) { states[0] = stateOf(*current); }, used);
+    FrameLoop loop(window, game, glfwGetTime(), {keyboard.input(), pads.input()});
     const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
     glfwSetKeyCallback(window, installed);
     for (const Step& s : steps) {
@@ -185,7 +191,10 @@ TEST(Gamepad, APausedGameThatIdlesDrawsAgainForAPadsFirstPress) {
     game.board->direction = Direction::Up;
     game.board->stepTimer = noStep;
     Pad pad = {""};
-    FrameLoop loop(window, game, glfwGetTime(), [&pad](PadState (&pads)[Gamepads::slots]) { pads[0] = stateOf(pad); });
+    const InputUse used = [&game](InputKind kind) { game.useInput(kind); };
+    Keyboard keyboard(window, used);
+    Gamepads pads([&pad](PadState (&states)[Gamepads::slots]) { states[0] = stateOf(pad); }, used);
+    FrameLoop loop(window, game, glfwGetTime(), {keyboard.input(), pads.input()});
     loop.idleWhilePaused = true;
     const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
     glfwSetKeyCallback(window, installed);
