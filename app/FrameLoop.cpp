@@ -96,8 +96,17 @@ void FrameLoop::handleKeys() {
     for (const Input& input : inputs) input.read(keys);
     const Phase before = game.phase();
     keys.takePresses([this](KeyLatches::Key key) { latches.recordPress(key); });
-    latches.apply(keys.held(), [this](KeyLatches::Key key) { act(key); });
-    if (keys.tapped()) actOnTap(before);
+    // A tap that starts the game is a turn: it acts after the keys' turns and before their
+    // Space and P, as the arrow it stands for would. Any other tap acts after all the keys.
+    bool tapDue = keys.tapped();
+    latches.apply(keys.held(), [this, &tapDue, before](KeyLatches::Key key) {
+        if (tapDue && before == Phase::Waiting && key >= KeyLatches::Space) {
+            actOnTap(before);
+            tapDue = false;
+        }
+        act(key);
+    });
+    if (tapDue) actOnTap(before);
     if (keys.pauseAsked()) askPause();
     if (pauseAsked) game.pause();
     pauseAsked = false;

@@ -36,7 +36,8 @@ public:
     bool idleWhilePaused = false;
 
 private:
-    // Reads every input and acts on the frame's keys, in the latches' order, then on a tap.
+    // Reads every input and acts on the frame's keys in the latches' order, and on a tap: one
+    // that starts the game among the turns, any other after the keys.
     void handleKeys();
     void act(KeyLatches::Key key);
     void actOnTap(Phase phase);

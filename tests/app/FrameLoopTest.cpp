@@ -216,6 +216,9 @@ TEST(FrameLoop, ATapActsByTheGamesPhase) {
         {"waiting: it starts going up", Phase::Waiting, "", {Direction::Up, 0, 0}, Phase::Waiting, false},
         {"waiting, after a turn pressed", Phase::Waiting, "L", {Direction::Left, Direction::Up, 0}, Phase::Waiting,
          false},
+        // The tap's Up takes its place among the turns, before the frame's P pauses the game.
+        {"waiting, after a turn pressed, with P in the same frame", Phase::Waiting, "LP",
+         {Direction::Left, Direction::Up, 0}, Phase::Paused, false},
         {"moving: nothing", Phase::Moving, "", {0, 0, 0}, Phase::Moving, false},
         {"paused: it goes on", Phase::Paused, "", {0, 0, 0}, Phase::Moving, false},
         {"paused, with P in the same frame: it goes on", Phase::Paused, "P", {0, 0, 0}, Phase::Moving, false},
