@@ -202,7 +202,8 @@ TEST(FrameLoop, EveryInputsKeysActTogetherInTheOrderReadAndLatchedAsOne) {
     }
 }
 
-// A tap, alone or with a key of the same meaning in the same frame.
+// A tap, alone or beside keys of the same frame: one that starts the game takes its place
+// among the turns, before a P; one of the same meaning as a key (P, Space) acts once.
 TEST(FrameLoop, ATapActsByTheGamesPhase) {
     struct Case {
         const char* what;
