@@ -2,6 +2,8 @@
 // them (the prompts, the page's names) is indexed by this and sized by inputKindCount.
 #pragma once
 
-enum class InputKind { Keyboard, Touch, Gamepad };
+// Count stands after the last kind, as KeyLatches::Key's does, so that a new kind before it
+// is counted, and every table without a row for it fails to build.
+enum class InputKind { Keyboard, Touch, Gamepad, Count };
 
-constexpr int inputKindCount = static_cast<int>(InputKind::Gamepad) + 1;
+constexpr int inputKindCount = static_cast<int>(InputKind::Count);
